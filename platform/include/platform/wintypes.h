@@ -1,0 +1,216 @@
+// The handle types, records and constants that the program's window code is
+// written against. Values marked "fixed" are the ones the program's resources
+// and classic code depend on; every other value is this layer's own choice.
+#pragma once
+
+#include <cstdint>
+
+// ---- scalar types -------------------------------------------------------
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using WPARAM = std::uint16_t;   // 16 bits, as the window procedures expect
+using LPARAM = std::int32_t;    // 32 bits
+using LRESULT = std::int32_t;   // 32 bits
+using LPSTR = char*;
+using LPCSTR = const char*;
+using HFILE = int;              // a file descriptor, or negative on failure
+
+inline constexpr BOOL FALSE = 0;
+inline constexpr BOOL TRUE = 1;
+
+// ---- handles: opaque, distinct types so they cannot be mixed up --------
+struct WindowHandle;
+struct InstanceHandle;
+struct DeviceContextHandle;
+struct LocalBlockHandle;
+struct AcceleratorHandle;
+struct IconHandle;
+struct CursorHandle;
+struct BrushHandle;
+struct MenuHandle;
+
+using HWND = WindowHandle*;
+using HINSTANCE = InstanceHandle*;
+using HDC = DeviceContextHandle*;
+using HLOCAL = LocalBlockHandle*;
+using HANDLE = LocalBlockHandle*;
+using HACCEL = AcceleratorHandle*;
+using HICON = IconHandle*;
+using HCURSOR = CursorHandle*;
+using HBRUSH = BrushHandle*;
+using HMENU = MenuHandle*;
+
+// A resource is named either by a string or by a small number smuggled in the
+// pointer, as the classic resource calls take it.
+inline LPCSTR MAKEINTRESOURCE(int id) {
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(id)));
+}
+inline bool IS_INTRESOURCE(LPCSTR name) {
+    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
+}
+
+inline WORD LOWORD(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
+inline WORD HIWORD(DWORD v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+
+// ---- callbacks ----------------------------------------------------------
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+
+// ---- records ------------------------------------------------------------
+struct POINT {
+    int x;
+    int y;
+};
+
+struct RECT {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+struct WNDCLASS {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+};
+
+// Filled by OpenFile. nErrCode is the system's error number when the open
+// fails (2 when the file exists nowhere) and 0 after a successful open.
+struct OFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    WORD nErrCode;
+    char szPathName[4096];
+};
+
+// ---- fixed values -------------------------------------------------------
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// class styles
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_BYTEALIGNWINDOW = 0x2000;
+
+// window styles
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;
+inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD DS_MODALFRAME = 0x0080;
+
+// DrawText flags
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_EXTERNALLEADING = 0x0200;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+
+// ---- this layer's own values -------------------------------------------
+// messages
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_MOVE = 0x0003;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
+
+// system commands (wParam of WM_SYSCOMMAND)
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+
+// ShowWindow commands
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_RESTORE = 9;
+
+// MessageBox types (icon flags) and results
+inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_ICONHAND = 0x0010;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+inline constexpr UINT MB_ICONASTERISK = 0x0040;
+inline constexpr UINT MB_ICONMASK = 0x00F0;
+
+// LocalAlloc flags
+inline constexpr UINT LMEM_FIXED = 0x0000;
+inline constexpr UINT LMEM_MOVEABLE = 0x0002;
+inline constexpr UINT LMEM_ZEROINIT = 0x0040;
+
+// OpenFile modes
+inline constexpr UINT OF_READ = 0x0000;
+
+// SetBkMode
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// GetDeviceCaps
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+
+// system colours
+inline constexpr int COLOR_WINDOW = 5;
+
+// virtual keys
+inline constexpr UINT VK_TAB = 0x09;
+inline constexpr UINT VK_RETURN = 0x0D;
+inline constexpr UINT VK_SHIFT = 0x10;
+inline constexpr UINT VK_CONTROL = 0x11;
+inline constexpr UINT VK_MENU = 0x12;
+inline constexpr UINT VK_ESCAPE = 0x1B;
+inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_F1 = 0x70;
+inline constexpr UINT VK_F2 = 0x71;
+inline constexpr UINT VK_F3 = 0x72;
+
+// stock cursor
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
