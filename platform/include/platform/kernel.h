@@ -8,15 +8,32 @@
 #include <optional>
 #include <string>
 
-// Opens a bare file name for reading, looking in the program's search places
-// (see file.cpp for the order). Returns a file descriptor, or -1 with the
-// system's error number in of->nErrCode.
+// Opens a file for reading. A bare name is looked for, in order, in the
+// current directory, $XDG_DATA_HOME/zidodi (~/.local/share/zidodi), the
+// program's own directory, <prefix>/share/zidodi beside the program's
+// <prefix>/bin, each $XDG_DATA_DIRS entry + /zidodi (/usr/local/share and
+// /usr/share), and the directories on PATH; the first regular file that opens
+// wins. A name with a '/' is opened as it stands. Anything that is not a
+// regular file (directory, FIFO, device) is passed over without being waited
+// on. Returns a file descriptor with of->nErrCode 0 and the path found in
+// of->szPathName, or -1 with the system's error number in of->nErrCode: 2
+// when the name exists nowhere, else the error met at the first place where
+// something of that name stood (EISDIR for a directory, ENXIO for a FIFO,
+// device or socket).
 HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT mode);
 
-// A zero-filled block of the given size; 0 when there is no memory.
+// A block of the given size (zero-filled with LMEM_ZEROINIT); 0 when the
+// local heap cannot hold it. Blocks stay until LocalFree or the end of the run.
 HLOCAL LocalAlloc(UINT flags, UINT bytes);
 char* LocalLock(HLOCAL block);
 BOOL LocalUnlock(HLOCAL block);
+HLOCAL LocalFree(HLOCAL block);  // 0 once freed
+
+// The largest block the local heap can give: 45055 bytes, the heap the
+// program reserves. Lowering it lets a test meet the out-of-memory path.
+// Returns the previous size.
+inline constexpr UINT kLocalHeapBytes = 45055;
+UINT set_local_heap_size(UINT bytes);
 
 // Modal message box. caption == nullptr gives the default title ("Error");
 // an empty caption stays empty. Returns IDOK once dismissed.

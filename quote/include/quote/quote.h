@@ -29,9 +29,23 @@ extern char str[255];
 // Owner of the load-time boxes; set by start-up before GetQuote.
 extern HWND hWndMain;
 
+// Where the find-next search stands between calls. Starts zeroed; a new key
+// word starts it again. Assigning {} gives a fresh search.
+struct SearchState {
+    char test[64];    // key word of the search in progress
+    int counter;      // scan position in the quote text
+    short asterisk;   // '*' bytes the scan has passed
+};
+extern SearchState search_state;
+
 // Loads zidodi.txt and picks the first quote. 0 on success, 1 on failure.
 short GetQuote();
 // Puts quote num (or a random one for QUOTE_RANDOM) into szText.
 void PickQuote(short num);
 // Number of the next quote containing word, or QUOTE_NOT_FOUND.
 short StringSearch(const char* word, const char* buf);
+
+// The load behind GetQuote, for a file already open: size check, block,
+// one read, close. name is the file name the messages give. Takes ownership
+// of quote_file. 0 on success (a short read is only a warning), 1 on failure.
+short load_quote_text(HFILE quote_file, const char* name);

@@ -1,0 +1,53 @@
+// Loading the collection: one open, one size check, one block, one read.
+#include "platform/kernel.h"
+#include "quote/quote.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+short load_quote_text(HFILE quote_file, const char* name) {
+    if (fstat(quote_file, &FileStatus) != 0) {
+        // Nothing can be known about the file; treat it like a read that
+        // brought nothing, and say so.
+        std::memset(&FileStatus, 0, sizeof FileStatus);
+        FileStatus.st_size = -1;
+    }
+    const long size = static_cast<long>(FileStatus.st_size);
+    if (size > MAXQUOTEFILE) {
+        std::snprintf(str, sizeof str, "Not enough memory to load %s.\n%s exceeds %ld bytes.", name, name,
+                      MAXQUOTEFILE);
+        MessageBox(hWndMain, str, "Memory Error", MB_ICONHAND);
+        close(quote_file);
+        return 1;
+    }
+    const long wanted = size < 0 ? 0 : size;
+    hEditBuffer = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, static_cast<UINT>(wanted + 1));
+    pEditBuffer = hEditBuffer ? LocalLock(hEditBuffer) : nullptr;
+    if (!pEditBuffer) {
+        MessageBox(hWndMain, "Not enough memory.", nullptr, MB_ICONHAND);
+        close(quote_file);
+        return 1;
+    }
+    // At most 32767 bytes, or -1 on error: both fit in 16 bits.
+    const short IOStatus = static_cast<short>(read(quote_file, pEditBuffer, static_cast<size_t>(wanted)));
+    close(quote_file);
+    if (IOStatus != size) {
+        // A short read keeps what arrived; the zeros after it end the text.
+        std::snprintf(str, sizeof str, "Error reading %s.", name);
+        MessageBox(hWndMain, str, nullptr, MB_ICONEXCLAMATION);
+    }
+    LocalUnlock(hEditBuffer);
+    return 0;
+}
+
+short GetQuote() {
+    std::strcpy(OpenName, "zidodi.txt");
+    // Cleared first, so a non-zero error code always means this open failed.
+    OfStruct = OFSTRUCT{};
+    const HFILE quote_file = OpenFile(OpenName, &OfStruct, OF_READ);
+    if (quote_file < 0) return 1;
+    if (load_quote_text(quote_file, OpenName) != 0) return 1;
+    PickQuote(QUOTE_RANDOM);
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The store's globals: they live for the whole run.
+#include "quote/quote.h"
+
+char szText[400];
+char* pEditBuffer = nullptr;
+HLOCAL hEditBuffer = nullptr;
+char OpenName[30];
+OFSTRUCT OfStruct;
+struct stat FileStatus;
+char str[255];
+HWND hWndMain = nullptr;
+SearchState search_state;

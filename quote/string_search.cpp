@@ -1,0 +1,66 @@
+// The find-next key-word search: case-insensitive, anchored at the start of
+// a whitespace-delimited token, resumable between calls.
+#include "quote/quote.h"
+
+#include <cstring>
+
+namespace {
+
+// The key word is kept in test, so it is taken as at most this many bytes.
+constexpr size_t kMaxWordBytes = sizeof search_state.test - 1;
+
+bool is_space(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+bool is_punctuation(unsigned char c) {
+    return (c >= 33 && c <= 47) || (c >= 58 && c <= 64) || (c >= 91 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+unsigned char fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// Only A-Z and a-z meet their other case; every other byte must be equal.
+bool same_ignoring_case(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+size_t bounded_length(const char* s, size_t limit) {
+    size_t n = 0;
+    while (n < limit && s[n] != '\0') ++n;
+    return n;
+}
+
+}  // namespace
+
+short StringSearch(const char* word, const char* buf) {
+    SearchState& s = search_state;
+    const size_t word_length = bounded_length(word, kMaxWordBytes);
+    short match = 0;
+    if (std::strlen(s.test) != word_length || std::memcmp(word, s.test, word_length) != 0) {
+        s.counter = 0;
+        s.asterisk = 0;
+        std::memcpy(s.test, word, word_length);
+        s.test[word_length] = '\0';
+    }
+    // At most 32767 - 0: the last position at which the key word can start.
+    const int count = static_cast<int>(std::strlen(buf)) - static_cast<int>(word_length);
+    const auto at = [buf](int i) { return static_cast<unsigned char>(buf[i]); };
+    while (s.counter <= count) {
+        while (is_space(at(s.counter))) ++s.counter;
+        if (s.counter <= count && same_ignoring_case(buf + s.counter, s.test, word_length)) {
+            const unsigned char ch = at(s.counter + static_cast<int>(word_length));
+            if (is_space(ch) || is_punctuation(ch) || ch == '\0') ++match;
+        }
+        if (match > 0) {
+            while (at(s.counter) != '*' && at(s.counter) != '\0') ++s.counter;
+            return s.asterisk;
+        }
+        // The bound is tested first, so the scan never looks past the text.
+        while (s.counter <= count && !is_space(at(s.counter))) {
+            if (at(s.counter) == '*') ++s.asterisk;
+            ++s.counter;
+        }
+    }
+    return QUOTE_NOT_FOUND;
+}

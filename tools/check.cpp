@@ -1,0 +1,224 @@
+// zidodi-quotes check: what a reader of this collection would miss or see
+// garbled, each with its quote number and byte offset.
+#include "platform/kernel.h"
+#include "quote/quote.h"
+#include "tool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kDraws = 103;           // random draws are 0 to 102
+constexpr long kQuoteBytes = 399;     // what szText can hold
+constexpr int kMaxControlReports = 20;
+
+// One quote as PickQuote cuts it: bytes [start, end) of the text.
+struct Span {
+    long start;
+    long end;
+    long length() const { return end - start; }
+};
+
+std::vector<Span> quote_spans(const char* text, long length) {
+    std::vector<Span> spans;
+    // Quote 0 loses its first byte; when the text begins with '*' it is empty.
+    long start = (length > 0 && text[0] != '*') ? 1 : 0;
+    if (length > 0 && text[0] == '*') {
+        spans.push_back({0, 0});
+        start = 1;
+    }
+    for (long i = start; i <= length; ++i) {
+        if (i == length || text[i] == '*') {
+            spans.push_back({start, i});
+            start = i + 1;
+        }
+    }
+    return spans;
+}
+
+long stars_before(const char* text, long offset) {
+    long n = 0;
+    for (long i = 0; i < offset; ++i) n += text[i] == '*';
+    return n;
+}
+
+// Length of the valid UTF-8 sequence at s (n bytes left), or 0 if invalid.
+int utf8_sequence(const unsigned char* s, long n) {
+    const unsigned char c = s[0];
+    if (c < 0x80) return 1;
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (n < len) return 0;
+    if (s[1] < lo || s[1] > hi) return 0;
+    for (int i = 2; i < len; ++i) {
+        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
+    }
+    return len;
+}
+
+// Offset of the first byte that stops [start, end) being UTF-8, or -1.
+long first_non_utf8(const char* text, long start, long end) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (long i = start; i < end;) {
+        const int len = utf8_sequence(bytes + i, end - i);
+        if (len == 0) return i;
+        i += len;
+    }
+    return -1;
+}
+
+bool has_non_ascii(const char* text, long start, long end) {
+    for (long i = start; i < end; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+    }
+    return false;
+}
+
+class Report {
+public:
+    void problem(long quote, long offset, const std::string& what) {
+        std::printf("quote %ld, offset %ld: %s\n", quote, offset, what.c_str());
+        ++problems_;
+    }
+    int problems() const { return problems_; }
+
+private:
+    int problems_ = 0;
+};
+
+// The load refused the file: say where the program's limit falls in it.
+int report_too_large(const std::string& name) {
+    const long size = static_cast<long>(FileStatus.st_size);
+    long quote = -1;
+    OFSTRUCT again{};
+    const HFILE fd = OpenFile(OfStruct.szPathName, &again, OF_READ);
+    if (fd >= 0) {
+        std::vector<char> head(MAXQUOTEFILE);
+        const ssize_t got = read(fd, head.data(), head.size());
+        close(fd);
+        if (got >= 0) quote = stars_before(head.data(), static_cast<long>(got));
+    }
+    const std::string what = "the file is " + std::to_string(size) + " bytes; the program loads at most " +
+                             std::to_string(MAXQUOTEFILE);
+    if (quote >= 0) {
+        std::printf("quote %ld, offset %ld: %s\n", quote, MAXQUOTEFILE, what.c_str());
+    } else {
+        std::printf("offset %ld: %s\n", MAXQUOTEFILE, what.c_str());
+    }
+    std::printf("%s: %ld bytes, too large to load\n", name.c_str(), size);
+    return kExitProblem;
+}
+
+}  // namespace
+
+int run_check(const ToolOptions& options) {
+    const bool loaded = load_collection(options);
+    // The path the load found, so the report says which file it is about.
+    const std::string name = OfStruct.szPathName[0] ? OfStruct.szPathName : collection_name(options);
+    if (!loaded) {
+        if (OfStruct.nErrCode == 0 && FileStatus.st_size > MAXQUOTEFILE) return report_too_large(name);
+        return kExitProblem;
+    }
+    Report report;
+    if (boxes_shown() > 0) report.problem(0, 0, "the file did not read whole; what did not arrive is never shown");
+    const char* text = pEditBuffer;
+    const long file_bytes = static_cast<long>(FileStatus.st_size);
+    const long length = static_cast<long>(std::strlen(text));
+    const std::vector<Span> spans = quote_spans(text, length);
+    const long last_quote = static_cast<long>(spans.size()) - 1;
+
+    for (long k = 0; k <= last_quote; ++k) {
+        if (spans[k].length() > kQuoteBytes)
+            report.problem(k, spans[k].start,
+                           std::to_string(spans[k].length()) + " bytes, cut to " + std::to_string(kQuoteBytes));
+    }
+
+    int draws_with_text = 0;
+    for (long k = 0; k < kDraws && k <= last_quote; ++k) {
+        if (spans[k].length() > 0) {
+            ++draws_with_text;
+        } else if (k == 0 && length > 0 && text[0] != '*') {
+            report.problem(0, 0, "empty once its first byte is dropped; a random draw of 0 shows nothing");
+        } else {
+            report.problem(k, spans[k].start, "empty; a random draw of " + std::to_string(k) + " shows nothing");
+        }
+    }
+    if (last_quote + 1 < kDraws) {
+        report.problem(last_quote + 1, length,
+                       "quotes " + std::to_string(last_quote + 1) + " to 102 do not exist (" +
+                           std::to_string(last_quote) + " '*' marks; 103 are needed); random draws of them show nothing");
+    }
+
+    if (length < file_bytes) {
+        bool hides = false;
+        for (long i = length + 1; i < file_bytes; ++i) hides = hides || text[i] != '\0';
+        if (hides)
+            report.problem(last_quote, length,
+                           "NUL byte; the " + std::to_string(file_bytes - length - 1) + " bytes after it are never shown");
+    }
+
+    int controls = 0;
+    for (long i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c == 0x1A && i == file_bytes - 1);
+        if ((c < 0x20 || c == 0x7F) && !allowed) {
+            if (++controls <= kMaxControlReports) {
+                char what[64];
+                std::snprintf(what, sizeof what, "control byte 0x%02X", c);
+                report.problem(stars_before(text, i), i, what);
+            }
+        }
+    }
+    if (controls > kMaxControlReports)
+        std::printf("... and %d more control bytes\n", controls - kMaxControlReports);
+
+    // The window shows each quote as UTF-8 when it is valid UTF-8, else as
+    // Windows-1252; szText keeps at most 399 bytes of it.
+    long legacy = 0, legacy_quote = -1, legacy_offset = -1, utf8_quotes = 0;
+    for (long k = 0; k <= last_quote; ++k) {
+        const long end = spans[k].start + std::min(spans[k].length(), kQuoteBytes);
+        const long bad = first_non_utf8(text, spans[k].start, end);
+        if (bad >= 0) {
+            if (legacy++ == 0) {
+                legacy_quote = k;
+                legacy_offset = bad;
+            }
+        } else if (has_non_ascii(text, spans[k].start, end)) {
+            ++utf8_quotes;
+        }
+    }
+    if (legacy == 0) {
+        std::printf("encoding: shown as UTF-8\n");
+    } else if (utf8_quotes == 0) {
+        std::printf("encoding: shown as Windows-1252 (not UTF-8 from quote %ld, offset %ld)\n", legacy_quote,
+                    legacy_offset);
+    } else {
+        report.problem(legacy_quote, legacy_offset,
+                       "not UTF-8, so " + std::to_string(legacy) + " quotes are shown as Windows-1252 while " +
+                           std::to_string(utf8_quotes) + " others are shown as UTF-8");
+    }
+
+    long quotes = 0;
+    for (const Span& s : spans) quotes += s.length() > 0;
+    std::printf("%s: %ld quotes, %ld bytes, %d of %d random draws give text\n", name.c_str(), quotes, file_bytes,
+                draws_with_text, kDraws);
+    return report.problems() == 0 ? kExitOk : kExitProblem;
+}

@@ -1,0 +1,150 @@
+// zidodi-quotes: check, show, draw and search a quote collection with the
+// program's own store code.
+#include "platform/kernel.h"
+#include "quote/quote.h"
+#include "tool.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zidodi-quotes [-f FILE] check | show N | random | search [--numbers] WORD...\n";
+
+constexpr const char* kHelp =
+    "zidodi-quotes: look after a quote collection (quotes separated by '*').\n"
+    "\n"
+    "  check           load the collection with the program's checks and report\n"
+    "                  what a reader would miss: a file over 32767 bytes, quotes\n"
+    "                  over 399 bytes, random draws 0 to 102 that show nothing, a\n"
+    "                  NUL byte hiding the rest, control bytes, and whether the\n"
+    "                  text is shown as UTF-8 or Windows-1252. Exit 0 when sound.\n"
+    "  show N          print quote N (0 to 32767) exactly as the window holds it\n"
+    "  random          print a random quote, drawn as the window draws one\n"
+    "  search WORD...  run the find-next search once per WORD, in order, each cut\n"
+    "                  to 63 bytes; a repeated WORD goes on to the next quote\n"
+    "\n"
+    "Options (anywhere on the line; -- ends them, so a WORD may begin with '-'):\n"
+    "  -f FILE         use FILE instead of finding zidodi.txt as the program does\n"
+    "  --numbers       search: print each returned quote number (999: none)\n"
+    "  --help          this text\n"
+    "\n"
+    "Exit status: 0 done, 1 problems found or the collection did not load,\n"
+    "2 usage error.\n";
+
+int boxes = 0;
+
+int usage(const char* why) {
+    std::fprintf(stderr, "zidodi-quotes: %s\n%s", why, kUsage);
+    return kExitUsage;
+}
+
+void print_text(const char* text) {
+    std::fwrite(text, 1, std::strlen(text), stdout);
+    std::fputc('\n', stdout);
+}
+
+// 0 to 32767, digits only; -1 for anything else.
+int parse_quote_number(const std::string& s) {
+    if (s.empty()) return -1;
+    long value = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+        if (value > MAXQUOTEFILE) return -1;
+    }
+    return static_cast<int>(value);
+}
+
+// Returns an error text, or nullptr when the command line is good.
+const char* parse(int argc, char** argv, ToolOptions& options) {
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (options_ended || a.size() < 2 || a[0] != '-') {
+            options.args.push_back(a);
+        } else if (a == "--") {
+            options_ended = true;
+        } else if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else if (a == "--numbers") {
+            options.numbers = true;
+        } else if (a == "-f" || a == "--file") {
+            if (i + 1 >= argc) return "option -f needs a FILE";
+            options.file = argv[++i];
+        } else if (a.rfind("--file=", 0) == 0) {
+            options.file = a.substr(7);
+        } else if (a.rfind("-f", 0) == 0) {
+            options.file = a.substr(2);
+        } else {
+            return "unknown option";
+        }
+    }
+    return nullptr;
+}
+
+int run_show(const ToolOptions& options) {
+    const int num = parse_quote_number(options.args[1]);
+    if (num < 0) return usage("N must be a quote number from 0 to 32767");
+    if (!load_collection(options)) return kExitProblem;
+    PickQuote(static_cast<short>(num));
+    print_text(szText);
+    return kExitOk;
+}
+
+int run_random(const ToolOptions& options) {
+    if (!load_collection(options)) return kExitProblem;
+    PickQuote(QUOTE_RANDOM);
+    print_text(szText);
+    return kExitOk;
+}
+
+int run_search(const ToolOptions& options) {
+    if (!load_collection(options)) return kExitProblem;
+    for (size_t i = 1; i < options.args.size(); ++i) {
+        // As the Search dialog's field holds it: at most 63 bytes.
+        char word[64] = {};
+        std::strncpy(word, options.args[i].c_str(), sizeof word - 1);
+        const short found = StringSearch(word, pEditBuffer);
+        if (options.numbers) {
+            std::printf("%d\n", found);
+        } else if (found == QUOTE_NOT_FOUND) {
+            std::printf("No quotes were found\ncontaining \"%s\"\n", word);
+        } else {
+            PickQuote(found);
+            print_text(szText);
+        }
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int boxes_shown() { return boxes; }
+
+int main(int argc, char** argv) {
+    set_message_box_presenter([](const MessageBoxRequest& box) {
+        ++boxes;
+        std::fprintf(stderr, "%s: %s\n", box.caption.value_or(kDefaultMessageBoxTitle).c_str(), box.text.c_str());
+        return IDOK;
+    });
+    ToolOptions options;
+    if (const char* error = parse(argc, argv, options)) return usage(error);
+    if (options.help) {
+        std::fputs(kHelp, stdout);
+        return kExitOk;
+    }
+    if (options.args.empty()) return usage("no command given");
+    const std::string& command = options.args[0];
+    const size_t operands = options.args.size() - 1;
+    if (options.numbers && command != "search") return usage("--numbers is for search only");
+    if (command == "check" && operands == 0) return run_check(options);
+    if (command == "show" && operands == 1) return run_show(options);
+    if (command == "random" && operands == 0) return run_random(options);
+    if (command == "search" && operands >= 1) return run_search(options);
+    if (command == "check" || command == "show" || command == "random" || command == "search")
+        return usage("wrong number of operands");
+    return usage("unknown command");
+}

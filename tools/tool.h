@@ -1,0 +1,27 @@
+// Shared pieces of zidodi-quotes: the parsed command line and the commands.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ToolOptions {
+    std::optional<std::string> file;  // -f FILE; without it, found as the program finds it
+    bool numbers = false;             // search: print the numbers StringSearch returns
+    bool help = false;
+    std::vector<std::string> args;    // the command and its operands
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitProblem = 1;
+inline constexpr int kExitUsage = 2;
+
+// Loads the collection through the store, showing the program's own
+// messages on failure. Returns true when the text is loaded.
+bool load_collection(const ToolOptions& options);
+// The name the messages and reports give the collection.
+std::string collection_name(const ToolOptions& options);
+// Boxes shown since the start of the run (a read warning among them).
+int boxes_shown();
+
+int run_check(const ToolOptions& options);
