@@ -1,0 +1,135 @@
+// Loading the collection: what each kind of file gives, and every box the
+// load shows, exactly.
+#include "store_fixture.h"
+
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+using store_test::RecordedBox;
+
+const HWND kMainWindow = reinterpret_cast<HWND>(0x5a17);
+
+struct ExpectedBox {
+    std::string text;
+    std::optional<std::string> caption;
+    UINT type;
+};
+
+struct LoadCase {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no zidodi.txt anywhere
+    UINT heap_bytes;
+    short result;
+    int error_code;  // OfStruct.nErrCode afterwards
+    std::vector<ExpectedBox> boxes;
+};
+
+class GetQuoteLoads : public store_test::ScratchTest, public ::testing::WithParamInterface<LoadCase> {
+protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        hWndMain = kMainWindow;
+    }
+    void TearDown() override {
+        set_local_heap_size(kLocalHeapBytes);
+        hWndMain = nullptr;
+        ScratchTest::TearDown();
+    }
+};
+
+TEST_P(GetQuoteLoads, AsTheFailureTableSays) {
+    const LoadCase& c = GetParam();
+    if (c.file) store_test::write_file(dir_ / "zidodi.txt", *c.file);
+    set_local_heap_size(c.heap_bytes);
+
+    EXPECT_EQ(GetQuote(), c.result);
+    EXPECT_STREQ(OpenName, "zidodi.txt");
+    EXPECT_EQ(OfStruct.nErrCode, c.error_code);
+    ASSERT_EQ(boxes_.size(), c.boxes.size());
+    for (size_t i = 0; i < c.boxes.size(); ++i) {
+        EXPECT_EQ(boxes_[i].owner, kMainWindow);
+        EXPECT_EQ(boxes_[i].text, c.boxes[i].text);
+        EXPECT_EQ(boxes_[i].caption, c.boxes[i].caption);
+        EXPECT_EQ(boxes_[i].type, c.boxes[i].type);
+    }
+    if (c.result == 0) {
+        // The whole file, byte for byte, then a NUL.
+        ASSERT_NE(pEditBuffer, nullptr);
+        EXPECT_EQ(std::string(pEditBuffer, c.file->size()), *c.file);
+        EXPECT_EQ(pEditBuffer[c.file->size()], '\0');
+        EXPECT_EQ(FileStatus.st_size, static_cast<off_t>(c.file->size()));
+    }
+}
+
+const std::string kLimit = "*" + std::string(32765, 'a') + "*";  // 32767 bytes
+const std::string kTooBig = kLimit + "b";                       // 32768 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GetQuoteLoads,
+    ::testing::Values(
+        LoadCase{"at_the_limit", kLimit, kLocalHeapBytes, 0, 0, {}},
+        LoadCase{"one_byte_too_many",
+                 kTooBig,
+                 kLocalHeapBytes,
+                 1,
+                 0,
+                 {{"Not enough memory to load zidodi.txt.\nzidodi.txt exceeds 32767 bytes.", "Memory Error",
+                   MB_ICONHAND}}},
+        LoadCase{"missing", std::nullopt, kLocalHeapBytes, 1, 2, {}},
+        LoadCase{"empty", "", kLocalHeapBytes, 0, 0, {}},
+        LoadCase{"nul_in_the_middle", "*one*two\0three*four*"s, kLocalHeapBytes, 0, 0, {}},
+        LoadCase{"crlf_and_ctrl_z_kept", "*\r\nOne.\r\n*\r\nTwo.\r\n*\x1a", kLocalHeapBytes, 0, 0, {}},
+        LoadCase{"no_memory_for_the_block", "*a*b*c*", 7, 1, 0, {{"Not enough memory.", std::nullopt, MB_ICONHAND}}}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GetQuoteLoads, EverythingAfterANulIsInvisible) {
+    store_test::write_file(dir_ / "zidodi.txt", "*one*two\0three*four*"s);
+    ASSERT_EQ(GetQuote(), 0);
+    PickQuote(2);
+    EXPECT_STREQ(szText, "two");
+    PickQuote(3);
+    EXPECT_STREQ(szText, "");
+    EXPECT_EQ(StringSearch("four", pEditBuffer), QUOTE_NOT_FOUND);
+}
+
+TEST_F(GetQuoteLoads, PicksTheFirstQuote) {
+    std::string text = "xQ";
+    for (int k = 1; k <= 103; ++k) text += "*Q" + std::to_string(k);
+    store_test::write_file(dir_ / "zidodi.txt", text);
+    ASSERT_EQ(GetQuote(), 0);
+    EXPECT_EQ(szText[0], 'Q');
+}
+
+TEST_F(GetQuoteLoads, AFailedReadIsAWarningAndTheTextEndsThere) {
+    // A descriptor that cannot be read: the size is known, the read fails.
+    store_test::write_file(dir_ / "zidodi.txt", "*one*two*");
+    const int quote_file = open("zidodi.txt", O_WRONLY);
+    ASSERT_GE(quote_file, 0);
+    EXPECT_EQ(load_quote_text(quote_file, "zidodi.txt"), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].owner, kMainWindow);
+    EXPECT_EQ(boxes_[0].text, "Error reading zidodi.txt.");
+    EXPECT_EQ(boxes_[0].caption, std::nullopt);
+    EXPECT_EQ(boxes_[0].type, MB_ICONEXCLAMATION);
+    ASSERT_NE(pEditBuffer, nullptr);
+    EXPECT_STREQ(pEditBuffer, "");
+    // The descriptor was closed by the load.
+    EXPECT_EQ(fcntl(quote_file, F_GETFD), -1);
+}
+
+TEST_F(GetQuoteLoads, ALongFileNameIsCutToTheMessageBuffer) {
+    const std::string name(400, 'n');
+    store_test::write_file(dir_ / "big", kTooBig);
+    const int quote_file = open("big", O_RDONLY);
+    ASSERT_GE(quote_file, 0);
+    EXPECT_EQ(load_quote_text(quote_file, name.c_str()), 1);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Not enough memory to load " + name.substr(0, sizeof str - 1 - 26));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The local heap and the message-box front.
+#include "store_fixture.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+TEST(LocalHeap, GivesZeroFilledBlocksUpToItsSize) {
+    const UINT previous = set_local_heap_size(100);
+    EXPECT_EQ(LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 101), nullptr);
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 100);
+    ASSERT_NE(block, nullptr);
+    char* bytes = LocalLock(block);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes, 100), std::string(100, '\0'));
+    EXPECT_EQ(LocalLock(block), bytes);  // the block never moves
+    EXPECT_EQ(LocalUnlock(block), TRUE);  // still locked once
+    EXPECT_EQ(LocalUnlock(block), FALSE);
+    EXPECT_EQ(LocalFree(block), nullptr);
+    EXPECT_EQ(set_local_heap_size(previous), 100u);
+}
+
+TEST(MessageBoxFront, WithoutAPresenterPrintsCaptionAndText) {
+    const MessageBoxPresenter previous = set_message_box_presenter(nullptr);
+    struct Case {
+        const char* caption;
+        const char* line;
+    } cases[] = {{"Memory Error", "Memory Error: two\nlines\n"}, {nullptr, "Error: two\nlines\n"}, {"", ": two\nlines\n"}};
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(MessageBox(nullptr, "two\nlines", c.caption, MB_ICONHAND), IDOK);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+    }
+    set_message_box_presenter(previous);
+}
+
+TEST(MessageBoxFront, HandsTheBoxToThePresenterAsAskedFor) {
+    std::vector<MessageBoxRequest> seen;
+    const MessageBoxPresenter previous = set_message_box_presenter([&](const MessageBoxRequest& r) {
+        seen.push_back(r);
+        return IDCANCEL;
+    });
+    const HWND owner = reinterpret_cast<HWND>(0x77);
+    EXPECT_EQ(MessageBox(owner, "text", nullptr, MB_ICONEXCLAMATION), IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "other", "", MB_ICONASTERISK), IDCANCEL);
+    set_message_box_presenter(previous);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].owner, owner);
+    EXPECT_EQ(seen[0].text, "text");
+    EXPECT_EQ(seen[0].caption, std::nullopt);  // no caption is not an empty one
+    EXPECT_EQ(seen[0].type, MB_ICONEXCLAMATION);
+    EXPECT_EQ(seen[1].caption, std::optional<std::string>(""));
+}
+
+}  // namespace
