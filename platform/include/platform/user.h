@@ -1,9 +1,20 @@
-// Windows, the message queue, menus, accelerators, resources, dialogs and
-// painting: the services the window code is written against. No toolkit
-// type appears here.
+// Windows, the message queue, menus, accelerators, resources and painting:
+// the services the window code is written against. No toolkit type appears
+// here.
 #pragma once
 
 #include "platform/wintypes.h"
+
+// ---- the program's entry ------------------------------------------------
+// The program supplies WinMain; the start-up code calls it with a fresh
+// instance over the program's resources and no previous instance.
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
+
+// The process start-up: connects to the display (one line on standard error
+// and status 1 when there is none), makes the instance, installs the
+// toolkit's message boxes, runs win_main and returns its status.
+using WinMainProc = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
+int platform_main(int argc, char** argv, const ResourceModule& resources, WinMainProc win_main);
 
 // ---- classes and windows ------------------------------------------------
 WORD RegisterClass(const WNDCLASS* wc);             // 0 when it fails
@@ -11,10 +22,15 @@ BOOL UnregisterClass(LPCSTR class_name, HINSTANCE instance);
 HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
                   int width, int height, HWND parent, HMENU menu,
                   HINSTANCE instance, void* param);  // 0 when it fails
-BOOL ShowWindow(HWND hwnd, int show);
-void UpdateWindow(HWND hwnd);
+BOOL ShowWindow(HWND hwnd, int show);   // whether it was visible before
+void UpdateWindow(HWND hwnd);           // paints now if anything is invalid
 BOOL DestroyWindow(HWND hwnd);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL EnableWindow(HWND hwnd, BOOL enable);  // whether it was disabled before
+BOOL IsWindow(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsWindowEnabled(HWND hwnd);
+BOOL IsIconic(HWND hwnd);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -25,31 +41,32 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 DWORD GetDialogBaseUnits();                  // width in the low word, height in the high
 
 // ---- the message queue --------------------------------------------------
+// Blocks until a message for hwnd (0: any) in [filter_min, filter_max]
+// (0, 0: any) is queued. Returns 0 for WM_QUIT, whose wParam is the code.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max);
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exit_code);
-BOOL TranslateMessage(const MSG* msg);
+BOOL TranslateMessage(const MSG* msg);   // posts WM_CHAR for a character key
 LRESULT DispatchMessage(const MSG* msg);
+// The state of a key as of the last key message taken from the queue:
+// negative (high bit set) while it was down.
+short GetKeyState(int virtual_key);
 
 // ---- resources ----------------------------------------------------------
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
+// Sends WM_COMMAND to hwnd for a key-down matching an entry; non-zero then.
 int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg);
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int buffer_size);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 
-// ---- dialogs ------------------------------------------------------------
-DLGPROC MakeProcInstance(DLGPROC proc, HINSTANCE instance);
-void FreeProcInstance(DLGPROC proc);
-int DialogBox(HINSTANCE instance, LPCSTR template_name, HWND owner, DLGPROC proc);
-void EndDialog(HWND dialog, int result);
-void SetDlgItemText(HWND dialog, int id, LPCSTR text);
-int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int buffer_size);
-
 // ---- painting -----------------------------------------------------------
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
-int SetBkMode(HDC hdc, int mode);
+int SetBkMode(HDC hdc, int mode);        // the previous mode
 int GetDeviceCaps(HDC hdc, int index);
 void SetRect(RECT* rect, int left, int top, int right, int bottom);
+// Left- and top-aligned; with DT_WORDBREAK wrapped between words. CR LF, LF
+// and CR each break the line. length -1: up to the NUL. Returns the height
+// of the text drawn.
 int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format);

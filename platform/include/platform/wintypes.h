@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // ---- scalar types -------------------------------------------------------
 using BOOL = int;
@@ -155,11 +156,20 @@ inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
+inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
+inline constexpr UINT WM_RBUTTONUP = 0x0205;
+
+// wParam of WM_SIZE
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
 
 // system commands (wParam of WM_SYSCOMMAND)
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
@@ -201,6 +211,7 @@ inline constexpr int LOGPIXELSY = 90;
 inline constexpr int COLOR_WINDOW = 5;
 
 // virtual keys
+inline constexpr UINT VK_BACK = 0x08;
 inline constexpr UINT VK_TAB = 0x09;
 inline constexpr UINT VK_RETURN = 0x0D;
 inline constexpr UINT VK_SHIFT = 0x10;
@@ -211,6 +222,93 @@ inline constexpr UINT VK_SPACE = 0x20;
 inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_F2 = 0x71;
 inline constexpr UINT VK_F3 = 0x72;
+inline constexpr UINT VK_F4 = 0x73;
+
+// accelerator entry flags
+inline constexpr BYTE FVIRTKEY = 0x01;
+inline constexpr BYTE FSHIFT = 0x04;
+inline constexpr BYTE FCONTROL = 0x08;
+inline constexpr BYTE FALT = 0x10;
 
 // stock cursor
 inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
+
+// A class background given as a system colour index + 1, as window classes
+// name their brush.
+inline HBRUSH colour_brush(int colour_index_plus_one) {
+    return reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(colour_index_plus_one));
+}
+
+// ---- resources: the program's user-interface data, compiled in ---------
+// A resource is known by a name (compared without regard to case) or, when
+// name is null, by a number.
+struct ResourceName {
+    const char* name;
+    int number;
+};
+
+struct MenuItemTemplate {
+    const char* text;  // '&' marks the mnemonic; key text after a tab
+    WORD id;           // the WM_COMMAND number
+};
+
+struct MenuPopupTemplate {
+    const char* text;
+    std::span<const MenuItemTemplate> items;
+};
+
+struct MenuTemplate {
+    ResourceName name;
+    std::span<const MenuPopupTemplate> popups;
+};
+
+struct AccelEntry {
+    BYTE flags;    // FVIRTKEY, with FSHIFT / FCONTROL / FALT as required
+    WORD key;      // a virtual key
+    WORD command;  // sent as WM_COMMAND
+};
+
+struct AccelTable {
+    ResourceName name;
+    std::span<const AccelEntry> entries;
+};
+
+struct StringEntry {
+    UINT id;
+    const char* text;
+};
+
+struct IconResource {
+    ResourceName name;
+    const char* const* xpm;  // the image as XPM lines
+};
+
+// One control of a dialog, in dialog units of the dialog's font.
+struct DialogItemTemplate {
+    const char* class_name;  // "BUTTON", "EDIT", "STATIC"
+    const char* text;        // for an icon control, the icon's name
+    int id;
+    int x, y, cx, cy;
+    DWORD style;
+};
+
+struct DialogTemplate {
+    ResourceName name;
+    const char* caption;
+    const char* font_name;
+    int point_size;
+    DWORD style;
+    int x, y, cx, cy;
+    std::span<const DialogItemTemplate> items;
+};
+
+// Everything one program module carries. The start-up code makes an
+// instance over it; the resource calls look things up here.
+struct ResourceModule {
+    const char* module_name;
+    std::span<const MenuTemplate> menus;
+    std::span<const AccelTable> accelerators;
+    std::span<const StringEntry> strings;
+    std::span<const IconResource> icons;
+    std::span<const DialogTemplate> dialogs;
+};

@@ -1,0 +1,38 @@
+// The test seam's switches and the reset to an empty window system.
+#include "platform/test_seam.h"
+
+#include "platform/user.h"
+#include "queue.h"
+#include "test_state.h"
+#include "window_table.h"
+
+namespace platform::core {
+
+Faults& faults() {
+    static Faults f;
+    return f;
+}
+
+std::function<void(const test::DrawTextCall&)>& paint_recorder() {
+    static std::function<void(const test::DrawTextCall&)> recorder;
+    return recorder;
+}
+
+}  // namespace platform::core
+
+namespace platform::test {
+
+void fail_register_class(bool fail) { core::faults().register_class = fail; }
+void fail_create_window(bool fail) { core::faults().create_window = fail; }
+
+void set_paint_recorder(std::function<void(const DrawTextCall&)> recorder) {
+    core::paint_recorder() = std::move(recorder);
+}
+
+void reset_windows() {
+    for (HWND hwnd : core::all_windows()) DestroyWindow(hwnd);
+    core::clear_classes();
+    core::clear_queue();
+}
+
+}  // namespace platform::test

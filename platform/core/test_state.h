@@ -1,0 +1,18 @@
+// State the test seam sets and the services read.
+#pragma once
+
+#include "platform/test_seam.h"
+
+#include <functional>
+
+namespace platform::core {
+
+struct Faults {
+    bool register_class = false;
+    bool create_window = false;
+};
+Faults& faults();
+
+std::function<void(const test::DrawTextCall&)>& paint_recorder();
+
+}  // namespace platform::core
