@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct LoadCase {
     int error_code;  // OfStruct.nErrCode afterwards
     std::vector<ExpectedBox> boxes;
 };
+
+// Named in test listings by its case name.
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class GetQuoteLoads : public store_test::ScratchTest, public ::testing::WithParamInterface<LoadCase> {
 protected:

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -83,6 +84,9 @@ struct NotAFile {
     void (*make)(const std::filesystem::path&);
     int error;
 };
+
+// Named in test listings by its case name.
+void PrintTo(const NotAFile& c, std::ostream* os) { *os << c.name; }
 
 class OpenFilePassesOver : public OpenFileTest, public ::testing::WithParamInterface<NotAFile> {};
 

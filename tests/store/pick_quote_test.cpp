@@ -1,6 +1,7 @@
 // Cutting a quote out of the text by number.
 #include "store_fixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -13,6 +14,9 @@ struct PickCase {
     short num;
     std::string expected;
 };
+
+// Named in test listings by its case name.
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
 class PickQuoteByNumber : public ::testing::TestWithParam<PickCase> {
 protected:

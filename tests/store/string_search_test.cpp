@@ -1,6 +1,7 @@
 // The resumable, token-anchored, case-insensitive key-word search.
 #include "store_fixture.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct SearchCase {
     std::vector<std::string> words;
     std::vector<int> expected;
 };
+
+// Named in test listings by its case name.
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchFromFreshState : public ::testing::TestWithParam<SearchCase> {
 protected:

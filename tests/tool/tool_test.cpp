@@ -1,0 +1,312 @@
+// zidodi-quotes run as a user runs it: commands, output and exit statuses.
+#include "run_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using tool_test::ToolRun;
+
+// 103 quotes, each opening with a line break; quote 0 loses only that break.
+std::string sound_collection() {
+    std::string text = "\nFirst quote.\n*";
+    for (int k = 1; k <= 102; ++k) text += "\nQuote " + std::to_string(k) + ".\n*";
+    return text;
+}
+
+const std::string kExample =
+    "*\r\nLove is patient.\r\n*\r\nLet go.\r\n*\r\nLovely day, love.\r\n*\r\n(Love) again\r\n"
+    "*\r\nFear less, love more.\r\n*\r\n";
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zidodi-tool-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "work");
+        env_ = {"HOME=" + (dir_ / "home").string(), "XDG_DATA_HOME=" + (dir_ / "data-home").string(),
+                "XDG_DATA_DIRS=" + (dir_ / "data-dirs").string(), "PATH=" + (dir_ / "path").string()};
+        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            if (const char* v = std::getenv(keep)) env_.push_back(std::string(keep) + "=" + v);
+        }
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    void write(const fs::path& path, const std::string& bytes) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    // The collection in the current directory, where the program looks first.
+    void collection(const std::string& bytes) { write(dir_ / "work/zidodi.txt", bytes); }
+
+    ToolRun run(const std::vector<std::string>& args, const std::string& program = ZIDODI_QUOTES) {
+        return tool_test::run_program(program, args, (dir_ / "work").string(), env_);
+    }
+
+    fs::path dir_;
+    std::vector<std::string> env_;
+};
+
+// Every expected line appears as a whole line of the output.
+void expect_lines(const std::string& out, const std::vector<std::string>& lines) {
+    const std::string framed = "\n" + out;
+    for (const std::string& line : lines)
+        EXPECT_NE(framed.find("\n" + line + "\n"), std::string::npos) << "missing line: " << line << "\nin:\n" << out;
+}
+
+TEST_F(Tool, CheckPassesASoundCollection) {
+    const std::string text = sound_collection();
+    collection(text);
+    const ToolRun r = run({"check"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "encoding: shown as UTF-8\n./zidodi.txt: 103 quotes, " + std::to_string(text.size()) +
+                         " bytes, 103 of 103 random draws give text\n");
+    EXPECT_EQ(r.err, "");
+}
+
+struct CheckCase {
+    const char* name;
+    std::string text;
+    int status;
+    std::vector<std::string> lines;
+};
+
+// Named in test listings by its case name.
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckReports : public Tool, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckReports, EachFindingWithQuoteAndOffset) {
+    const CheckCase& c = GetParam();
+    collection(c.text);
+    const ToolRun r = run({"check"});
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    expect_lines(r.out, c.lines);
+}
+
+const std::string kSound = sound_collection();
+const size_t kSoundBytes = kSound.size();
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, CheckReports,
+    ::testing::Values(
+        CheckCase{"too_few_quotes",
+                  "*a*b*",
+                  1,
+                  {"quote 0, offset 0: empty; a random draw of 0 shows nothing",
+                   "quote 3, offset 5: empty; a random draw of 3 shows nothing",
+                   "quote 4, offset 5: quotes 4 to 102 do not exist (3 '*' marks; 103 are needed); random draws "
+                   "of them show nothing",
+                   "./zidodi.txt: 2 quotes, 5 bytes, 2 of 103 random draws give text"}},
+        CheckCase{"quote_zero_only_one_byte",
+                  "x" + kSound.substr(kSound.find('*')),
+                  1,
+                  {"quote 0, offset 0: empty once its first byte is dropped; a random draw of 0 shows nothing"}},
+        CheckCase{"empty_quote_in_the_draws", "\nA\n*\nB\n**" + kSound.substr(kSound.find("\nQuote 3.")), 1,
+                  {"quote 2, offset 8: empty; a random draw of 2 shows nothing"}},
+        CheckCase{"long_quote_cut", kSound + std::string(400, 'z') + "*", 1,
+                  {"quote 103, offset " + std::to_string(kSoundBytes) + ": 400 bytes, cut to 399"}},
+        CheckCase{"nul_hides_the_rest", kSound + "\0tail*"s, 1,
+                  {"quote 103, offset " + std::to_string(kSoundBytes) + ": NUL byte; the 5 bytes after it are never shown"}},
+        CheckCase{"trailing_nul_hides_nothing", kSound + "\0"s, 0, {}},
+        CheckCase{"control_byte", "\nA\x07 bell\n*" + kSound.substr(kSound.find('*') + 1), 1,
+                  {"quote 0, offset 2: control byte 0x07"}},
+        CheckCase{"ctrl_z_in_the_middle", kSound + "\x1a\nmore*", 1,
+                  {"quote 103, offset " + std::to_string(kSoundBytes) + ": control byte 0x1A"}},
+        CheckCase{"final_ctrl_z_is_fine", kSound + "\x1a", 0, {"encoding: shown as UTF-8"}},
+        CheckCase{"crlf_is_fine", "\r\nOne.\r\n*" + kSound.substr(kSound.find('*') + 1), 0, {}},
+        CheckCase{"windows_1252", "\nCaf\xe9.\n*" + kSound.substr(kSound.find('*') + 1), 0,
+                  {"encoding: shown as Windows-1252 (not UTF-8 from quote 0, offset 4)"}},
+        CheckCase{"utf8", "\nCaf\xc3\xa9.\n*" + kSound.substr(kSound.find('*') + 1), 0, {"encoding: shown as UTF-8"}},
+        CheckCase{"mixed_encodings", "\nCaf\xc3\xa9.\n*\nNa\xefve.\n*" + kSound.substr(kSound.find("\nQuote 2.")), 1,
+                  {"quote 1, offset 12: not UTF-8, so 1 quotes are shown as Windows-1252 while 1 others are shown "
+                   "as UTF-8"}}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Tool, CheckRefusesAFileTooLargeToLoad) {
+    collection("*" + std::string(32765, 'a') + "*b*");  // 32769 bytes; byte 32767 is the 'b'
+    const ToolRun r = run({"check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Memory Error: Not enough memory to load zidodi.txt.\nzidodi.txt exceeds 32767 bytes.\n");
+    expect_lines(r.out, {"quote 2, offset 32767: the file is 32769 bytes; the program loads at most 32767",
+                         "./zidodi.txt: 32769 bytes, too large to load"});
+}
+
+TEST_F(Tool, AMissingCollectionIsTheProgramsFileError) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check"}, {"show", "1"}, {"random"}, {"search", "x"}}) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "FILE ERROR: Error 2 opening zidodi.txt...\n") << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+    }
+}
+
+TEST_F(Tool, ShowPrintsTheQuoteBytesUnchanged) {
+    collection("Intro*\r\nOne, \xe9t\xe9.\r\n*Two*Tail");
+    const struct {
+        const char* n;
+        std::string out;
+    } cases[] = {{"0", "ntro\n"}, {"1", "\r\nOne, \xe9t\xe9.\r\n\n"}, {"3", "Tail\n"}, {"4", "\n"}, {"32767", "\n"},
+                 {"007", "\n"}};
+    for (const auto& c : cases) {
+        const ToolRun r = run({"show", c.n});
+        EXPECT_EQ(r.status, 0) << c.n;
+        EXPECT_EQ(r.out, c.out) << c.n;
+    }
+}
+
+TEST_F(Tool, ShowCutsALongQuoteAt399Bytes) {
+    collection("*" + std::string(450, 'q') + "*");
+    EXPECT_EQ(run({"show", "1"}).out, std::string(399, 'q') + "\n");
+}
+
+TEST_F(Tool, RandomPrintsOneOfTheFirst103Quotes) {
+    std::string text = "xQ0";
+    for (int k = 1; k <= 200; ++k) text += "*Q" + std::to_string(k) + "!";
+    collection(text);
+    const ToolRun r = run({"random"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_GE(r.out.size(), 3u);
+    EXPECT_EQ(r.out.substr(0, 1), "Q");
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_LE(std::stoi(r.out.substr(1)), 102) << r.out;
+}
+
+TEST_F(Tool, SearchContinuesLikeRepeatedFinds) {
+    collection(kExample);
+    const ToolRun r = run({"search", "love", "love", "love", "love", "LOVE"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "\r\nLove is patient.\r\n\n"
+              "\r\nLovely day, love.\r\n\n"
+              "\r\nFear less, love more.\r\n\n"
+              "No quotes were found\ncontaining \"love\"\n"
+              "\r\nLove is patient.\r\n\n");
+}
+
+TEST_F(Tool, SearchNumbersWithOptionsAnywhere) {
+    write(dir_ / "work/mine.txt", kExample);
+    const std::vector<std::vector<std::string>> lines = {
+        {"search", "--numbers", "-f", "mine.txt", "love", "love", "love", "love", "let go", "ove"},
+        {"search", "love", "love", "love", "-f", "mine.txt", "love", "let go", "ove", "--numbers"},
+        {"-fmine.txt", "--numbers", "search", "love", "love", "love", "love", "let go", "ove"},
+    };
+    for (const auto& args : lines) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "1\n3\n5\n999\n2\n999\n");
+    }
+}
+
+TEST_F(Tool, DoubleDashLetsAKeyWordBeginWithADash) {
+    collection("*\n-love and more*\n");
+    const ToolRun r = run({"search", "--numbers", "--", "-love", "--numbers"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n999\n");
+}
+
+TEST_F(Tool, SearchCutsEachWordTo63Bytes) {
+    const std::string word63(63, 'w');
+    collection("*\n" + word63 + "w here*");  // the text holds 64 w's: no token of 63
+    const ToolRun r = run({"search", std::string(70, 'w')});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "No quotes were found\ncontaining \"" + word63 + "\"\n");
+}
+
+TEST_F(Tool, UsageErrors) {
+    collection(kExample);
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"shout"},
+        {"show"},
+        {"show", "32768"},
+        {"show", "-1"},
+        {"show", "1x"},
+        {"show", ""},
+        {"show", "1", "2"},
+        {"check", "extra"},
+        {"random", "extra"},
+        {"search"},
+        {"search", "--"},
+        {"check", "-f"},
+        {"check", "--bogus"},
+        {"show", "1", "--numbers"},
+    };
+    for (const auto& args : bad) {
+        const ToolRun r = run(args);
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_NE(r.err.find("usage: zidodi-quotes"), std::string::npos) << line;
+        EXPECT_EQ(r.out, "") << line;
+    }
+}
+
+TEST_F(Tool, HelpListsEveryCommandAndOption) {
+    const ToolRun r = run({"search", "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"check", "show N", "random", "search WORD", "-f FILE", "--numbers", "--help", "--"})
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(Tool, AFileNamedWithoutADirectoryIsTheOneHere) {
+    write(dir_ / "data-home/zidodi/mine.txt", kExample);
+    const ToolRun r = run({"show", "1", "-f", "mine.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "FILE ERROR: Error 2 opening mine.txt...\n");
+}
+
+TEST_F(Tool, FindsTheCollectionWhereTheProgramLooks) {
+    // A copy of the tool in its own prefix, so its directory is ours.
+    const fs::path bin = dir_ / "prefix/bin";
+    fs::create_directories(bin);
+    fs::copy_file(ZIDODI_QUOTES, bin / "zidodi-quotes");
+    const std::string tool = (bin / "zidodi-quotes").string();
+    struct Place {
+        fs::path path;
+        const char* tag;
+    };
+    const Place places[] = {
+        {dir_ / "work/zidodi.txt", "cwd"},
+        {dir_ / "data-home/zidodi/zidodi.txt", "data-home"},
+        {bin / "zidodi.txt", "bin"},
+        {dir_ / "prefix/share/zidodi/zidodi.txt", "share"},
+        {dir_ / "data-dirs/zidodi/zidodi.txt", "data-dirs"},
+        {dir_ / "path/zidodi.txt", "path"},
+    };
+    for (const Place& p : places) write(p.path, "*\n"s + p.tag + "\n*");
+    for (const Place& p : places) {
+        EXPECT_EQ(run({"show", "1"}, tool).out, "\n"s + p.tag + "\n\n");
+        fs::remove(p.path);
+    }
+    EXPECT_EQ(run({"show", "1"}, tool).status, 1);
+}
+
+TEST_F(Tool, ADirectoryOrFifoInTheWayNeverHangs) {
+    fs::create_directory(dir_ / "work/zidodi.txt");
+    fs::create_directories(dir_ / "data-home/zidodi");
+    ASSERT_EQ(mkfifo((dir_ / "data-home/zidodi/zidodi.txt").c_str(), 0644), 0);
+    ToolRun r = run({"check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "FILE ERROR: Error 21 opening zidodi.txt...\n");
+    r = run({"check", "-f", (dir_ / "data-home/zidodi/zidodi.txt").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "FILE ERROR: Error 6 opening " + (dir_ / "data-home/zidodi/zidodi.txt").string() + "...\n");
+}
+
+}  // namespace
