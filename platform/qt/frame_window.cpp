@@ -1,0 +1,145 @@
+#include "frame_window.h"
+
+#include "key_map.h"
+#include "paint_surface.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace platform::qt {
+namespace {
+
+QString text_of(const char* bytes) { return QString::fromStdString(display_text(bytes ? bytes : "")); }
+
+}  // namespace
+
+QColor system_colour(int index) {
+    const QPalette p = QApplication::palette();
+    constexpr int kWindowText = 8;
+    if (index == COLOR_WINDOW) return p.color(QPalette::Base);
+    if (index == kWindowText) return p.color(QPalette::Text);
+    return p.color(QPalette::Window);
+}
+
+ClientArea::ClientArea(HWND hwnd, int background_colour, QWidget* parent)
+    : QWidget(parent), hwnd_(hwnd), background_colour_(background_colour) {
+    setObjectName("client");
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+// Every paint erases with the class background and then lets the window
+// procedure draw, as WM_PAINT after an erase.
+void ClientArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor background = system_colour(background_colour_);
+    painter.fillRect(rect(), background);
+    painter.setPen(system_colour(8));
+    painter.setFont(font());
+    QtPaintSurface surface(painter, background);
+    on_paint(hwnd_, surface);
+}
+
+void ClientArea::key(QKeyEvent* event, bool down) {
+    const UINT vk = virtual_key(event->key());
+    if (vk == 0) {
+        event->ignore();
+        return;
+    }
+    on_key(hwnd_, down, vk, event->isAutoRepeat(), modifier_bits(event->modifiers()));
+}
+
+void ClientArea::keyPressEvent(QKeyEvent* event) { key(event, true); }
+void ClientArea::keyReleaseEvent(QKeyEvent* event) { key(event, false); }
+
+void ClientArea::button(QMouseEvent* event, UINT message) {
+    const QPoint p = event->position().toPoint();
+    on_mouse_button(hwnd_, message, p.x(), p.y(), modifier_bits(event->modifiers()));
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) button(event, WM_LBUTTONDOWN);
+    else if (event->button() == Qt::RightButton) button(event, WM_RBUTTONDOWN);
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) button(event, WM_LBUTTONUP);
+    else if (event->button() == Qt::RightButton) button(event, WM_RBUTTONUP);
+}
+
+void ClientArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) button(event, WM_LBUTTONDBLCLK);
+}
+
+// Tab is a key like any other here: it goes to the window procedure.
+bool ClientArea::focusNextPrevChild(bool) { return false; }
+
+FrameWindow::FrameWindow(const WindowSetup& setup) : QWidget(nullptr), hwnd_(setup.hwnd) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (setup.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (setup.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (setup.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(flags);
+    setWindowTitle(QString::fromStdString(setup.title));
+    if (setup.icon && setup.icon->xpm) setWindowIcon(QIcon(QPixmap(setup.icon->xpm)));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (setup.menu) build_menu(*setup.menu);
+    if (menu_bar_) layout->setMenuBar(menu_bar_);
+    client_ = new ClientArea(hwnd_, setup.background_colour, this);
+    layout->addWidget(client_);
+    place(setup.frame);
+    client_->setFocus();
+}
+
+// The menu items carry the resource's own text: '&' gives the mnemonic and
+// the key after the tab is shown in the shortcut column. No Qt shortcut is
+// set, so the keys reach the program only through its accelerator table.
+void FrameWindow::build_menu(const MenuTemplate& menu) {
+    menu_bar_ = new QMenuBar(this);
+    menu_bar_->setNativeMenuBar(false);
+    for (const MenuPopupTemplate& popup : menu.popups) {
+        QMenu* m = menu_bar_->addMenu(text_of(popup.text));
+        for (const MenuItemTemplate& item : popup.items) {
+            QAction* action = m->addAction(text_of(item.text));
+            const HWND hwnd = hwnd_;
+            const WORD id = item.id;
+            QObject::connect(action, &QAction::triggered, this, [hwnd, id] { on_menu_command(hwnd, id); });
+        }
+    }
+}
+
+void FrameWindow::place(const RECT& frame) {
+    const int width = std::max(1, frame.right - frame.left);
+    const int height = std::max(1, frame.bottom - frame.top);
+    setFixedSize(width, height);
+    setGeometry(frame.left, frame.top, width, height);
+}
+
+// The title bar's Close asks the program, which decides.
+void FrameWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    on_close_request(hwnd_);
+}
+
+void FrameWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const bool minimized = isMinimized();
+    if (minimized && !was_minimized_) on_minimized(hwnd_);
+    else if (!minimized && was_minimized_) on_restored(hwnd_);
+    was_minimized_ = minimized;
+}
+
+}  // namespace platform::qt

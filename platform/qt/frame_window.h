@@ -1,0 +1,59 @@
+// One top-level window: its menu bar built from the menu resource and the
+// client area the window procedure paints. Input and window-state changes
+// go to the core; nothing is handled here on the program's behalf.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <QWidget>
+
+class QMenuBar;
+
+namespace platform::qt {
+
+class ClientArea final : public QWidget {
+public:
+    ClientArea(HWND hwnd, int background_colour, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void key(QKeyEvent* event, bool down);
+    void button(QMouseEvent* event, UINT message);
+
+    HWND hwnd_;
+    int background_colour_;
+};
+
+class FrameWindow final : public QWidget {
+public:
+    explicit FrameWindow(const WindowSetup& setup);
+
+    ClientArea* client() const { return client_; }
+    QMenuBar* menu_bar() const { return menu_bar_; }
+    void place(const RECT& frame);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build_menu(const MenuTemplate& menu);
+
+    HWND hwnd_;
+    QMenuBar* menu_bar_ = nullptr;
+    ClientArea* client_ = nullptr;
+    bool was_minimized_ = false;
+};
+
+// A system colour as the toolkit's palette has it.
+QColor system_colour(int index);
+
+}  // namespace platform::qt

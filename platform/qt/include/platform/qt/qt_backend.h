@@ -1,0 +1,62 @@
+// The Qt 6 Widgets backend: the program's windows as Qt widgets, Qt's event
+// loop pumped from inside GetMessage, and Qt message boxes.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/kernel.h"
+#include "platform/user.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace platform::qt {
+
+class FrameWindow;
+
+class QtBackend final : public Backend {
+public:
+    QtBackend();
+    ~QtBackend() override;
+
+    bool create_window(const WindowSetup& setup) override;
+    void destroy_window(HWND hwnd) override;
+    void show_window(HWND hwnd, int show) override;
+    void set_enabled(HWND hwnd, bool enabled) override;
+    void place_window(HWND hwnd, const RECT& frame) override;
+    int menu_bar_height(HWND hwnd) override;
+    void invalidate(HWND hwnd) override;
+    void paint_now(HWND hwnd) override;
+    DWORD dialog_base_units() override;
+    POINT logical_dpi() override;
+    void wait_for_events() override;
+    bool process_pending() override;
+    void wake() override;
+
+    // The top-level widget of a window, or null.
+    QWidget* widget(HWND hwnd) const;
+
+private:
+    FrameWindow* frame(HWND hwnd) const;
+    void bury_dead();
+
+    std::map<HWND, std::unique_ptr<FrameWindow>> windows_;
+    // Destroyed windows wait here until the next wait, because a window is
+    // often destroyed from inside one of its own event handlers.
+    std::vector<std::unique_ptr<FrameWindow>> dead_;
+    Backend* previous_ = nullptr;
+};
+
+// The backend installed now, if it is the Qt one.
+QtBackend* qt_backend();
+
+// Shows a box as a modal QMessageBox over its owner's window.
+int show_message_box(const MessageBoxRequest& request);
+
+// Runs win_main with a fresh instance over resources, on a QtBackend made for
+// the call; needs a QApplication. The windows left at the end are destroyed.
+int run_win_main(const ResourceModule& resources, WinMainProc win_main);
+
+}  // namespace platform::qt

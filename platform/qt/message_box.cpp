@@ -1,0 +1,38 @@
+// The program's message boxes as Qt boxes: modal, plain text, with the icon
+// asked for. Qt runs its own loop while the box is up; our queue is not
+// touched, so messages posted meanwhile wait until the box is gone.
+#include "platform/qt/qt_backend.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+namespace platform::qt {
+namespace {
+
+QMessageBox::Icon icon_for(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QString shown(const std::string& bytes) { return QString::fromStdString(display_text(bytes)); }
+
+}  // namespace
+
+int show_message_box(const MessageBoxRequest& request) {
+    QWidget* owner = nullptr;
+    if (QtBackend* b = qt_backend(); b && request.owner) owner = b->widget(request.owner);
+    const std::string caption = request.caption.value_or(kDefaultMessageBoxTitle);
+    QPointer<QMessageBox> box = new QMessageBox(icon_for(request.type), shown(caption), shown(request.text),
+                                                QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText);
+    box->setObjectName("message_box");
+    box->exec();
+    delete box.data();
+    return IDOK;
+}
+
+}  // namespace platform::qt

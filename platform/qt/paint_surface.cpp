@@ -1,0 +1,35 @@
+#include "paint_surface.h"
+
+#include <QString>
+
+namespace platform::qt {
+namespace {
+
+QString from_utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QtPaintSurface::QtPaintSurface(QPainter& painter, const QColor& background)
+    : painter_(painter), metrics_(painter.font()) {
+    painter_.setBackground(background);
+    painter_.setBackgroundMode(Qt::OpaqueMode);
+}
+
+int QtPaintSurface::text_width(std::string_view text) { return metrics_.horizontalAdvance(from_utf8(text)); }
+
+int QtPaintSurface::line_height(bool external_leading) {
+    return external_leading ? metrics_.lineSpacing() : metrics_.height();
+}
+
+void QtPaintSurface::set_transparent(bool transparent) {
+    painter_.setBackgroundMode(transparent ? Qt::TransparentMode : Qt::OpaqueMode);
+}
+
+// drawText at a point takes the string as it is: no markup, no mnemonics.
+void QtPaintSurface::draw_line(int x, int y, std::string_view text) {
+    painter_.drawText(x, y + metrics_.ascent(), from_utf8(text));
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,26 @@
+// Our paint context's drawing, done with the QPainter of a paint event.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace platform::qt {
+
+class QtPaintSurface final : public PaintSurface {
+public:
+    QtPaintSurface(QPainter& painter, const QColor& background);
+
+    int text_width(std::string_view text) override;
+    int line_height(bool external_leading) override;
+    void set_transparent(bool transparent) override;
+    void draw_line(int x, int y, std::string_view text) override;
+
+private:
+    QPainter& painter_;
+    QFontMetrics metrics_;
+};
+
+}  // namespace platform::qt

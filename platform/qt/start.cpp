@@ -1,0 +1,79 @@
+// The process start-up around WinMain. It finds out first whether there is
+// a display to talk to, because Qt aborts the process when it cannot
+// connect; without one the program says so in one line and ends with 1.
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QtGlobal>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string program_name(const char* argv0) {
+    if (!argv0 || !*argv0) return "zidodi";
+    const char* slash = std::strrchr(argv0, '/');
+    return slash ? slash + 1 : argv0;
+}
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// Qt's own choice of platform: the first of QT_QPA_PLATFORM's entries, or
+// the X server.
+std::string chosen_platform() {
+    std::string p = env("QT_QPA_PLATFORM");
+    p = p.substr(0, p.find_first_of(";:"));
+    return p.empty() ? "xcb" : p;
+}
+
+std::optional<std::string> display_problem() {
+    if (chosen_platform() != "xcb") return std::nullopt;  // Qt reports its own
+    const std::string display = env("DISPLAY");
+    if (display.empty()) return "no display to show the window on (DISPLAY is not set)";
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const bool failed = xcb_connection_has_error(c) != 0;
+    xcb_disconnect(c);
+    if (failed) return "cannot connect to the display \"" + display + "\"";
+    return std::nullopt;
+}
+
+std::string g_name;
+
+// While Qt starts, its chatter is held back; if it gives up, one line says
+// why and the process ends with 1 instead of aborting.
+void start_up_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) return;
+    std::fprintf(stderr, "%s: cannot start the window system (%s)\n", g_name.c_str(),
+                 message.section('\n', 0, 0).toLocal8Bit().constData());
+    std::fflush(stderr);
+    _exit(1);
+}
+
+}  // namespace
+
+int platform_main(int argc, char** argv, const ResourceModule& resources, WinMainProc win_main) {
+    g_name = program_name(argc > 0 ? argv[0] : nullptr);
+    if (const auto problem = display_problem()) {
+        std::fprintf(stderr, "%s: %s\n", g_name.c_str(), problem->c_str());
+        return 1;
+    }
+    const QtMessageHandler previous_handler = qInstallMessageHandler(start_up_messages);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previous_handler);
+    QGuiApplication::setDesktopFileName(QString::fromStdString(g_name));
+
+    const MessageBoxPresenter previous = set_message_box_presenter(platform::qt::show_message_box);
+    const int status = platform::qt::run_win_main(resources, win_main);
+    set_message_box_presenter(previous);
+    return status;
+}

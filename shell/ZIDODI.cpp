@@ -1,0 +1,148 @@
+// ZIDODI: registers the class, creates the fixed-size main window hidden,
+// loads the collection, then shows the window and runs the message loop.
+// The main window draws the current quote and carries out the commands.
+#include "shell/ZIDODI.h"
+
+#include "platform/kernel.h"
+#include "platform/user.h"
+#include "quote/quote.h"
+#include "res/KIRVAD.h"
+
+#include <cstdio>
+#include <cstring>
+
+char szAppName[20];
+HINSTANCE hInst;
+HACCEL hAccel;
+char szString[128];
+DWORD nWndunits;
+short nWndx, nWndy;
+short nX, nY, nWidth, nHeight;
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR /*lpszCmdLine*/, int nCmdShow) {
+    MSG msg;
+    int nRc;
+
+    std::strcpy(szAppName, "ZIDODI");
+    hInst = hInstance;
+    if (!hPrevInstance) {
+        if ((nRc = nCwRegisterClasses()) == -1) {
+            LoadString(hInst, IDS_REGISTER_FAILED, szString, sizeof(szString));
+            MessageBox(nullptr, szString, nullptr, MB_ICONEXCLAMATION);
+            return nRc;
+        }
+    }
+
+    // Position and size in dialog units of the system font: 61, 50, 199, 114.
+    nWndunits = GetDialogBaseUnits();
+    nWndx = static_cast<short>(LOWORD(nWndunits));
+    nWndy = static_cast<short>(HIWORD(nWndunits));
+    nX = static_cast<short>((nWndx * 61) / 4);
+    nY = static_cast<short>((nWndy * 50) / 8);
+    nWidth = static_cast<short>((nWndx * 199) / 4);
+    nHeight = static_cast<short>((nWndy * 114) / 8);
+
+    hWndMain = CreateWindow(szAppName, "KIRVA", WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                            nX, nY, nWidth, nHeight, nullptr, nullptr, hInst, nullptr);
+    if (hWndMain == nullptr) {
+        LoadString(hInst, IDS_CREATE_FAILED, szString, sizeof(szString));
+        MessageBox(nullptr, szString, nullptr, MB_ICONEXCLAMATION);
+        return 2;
+    }
+
+    if (GetQuote() == 1) {
+        // Only a failed open is reported here; the other failures showed
+        // their own box inside GetQuote.
+        if (OfStruct.nErrCode != 0) {
+            std::snprintf(str, sizeof(str), "Error %d opening %s...", OfStruct.nErrCode, OpenName);
+            MessageBox(hWndMain, str, "FILE ERROR", MB_ICONHAND);
+        }
+        DestroyWindow(hWndMain);
+        PostQuitMessage(0);
+    } else {
+        ShowWindow(hWndMain, nCmdShow);
+        hAccel = LoadAccelerators(hInst, szAppName);
+        UpdateWindow(hWndMain);
+    }
+
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (!TranslateAccelerator(hWndMain, hAccel, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    CwUnRegisterClasses();
+    return msg.wParam;
+}
+
+LRESULT WndProc(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam) {
+    HDC hDC;
+    PAINTSTRUCT ps;
+    short nDrawX, nDrawY, nDrawXend, nDrawYend;
+    RECT rcTextBox;
+
+    switch (Message) {
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDM_ANOTHERQUOTE:
+            PickQuote(QUOTE_RANDOM);
+            InvalidateRect(hWnd, nullptr, TRUE);
+            UpdateWindow(hWnd);
+            break;
+        case IDM_CLOSE:
+            SendMessage(hWnd, WM_CLOSE, 0, 0);
+            break;
+        default:
+            return DefWindowProc(hWnd, Message, wParam, lParam);
+        }
+        break;
+
+    case WM_CREATE:
+    case WM_MOVE:
+    case WM_SIZE:
+        break;
+
+    case WM_PAINT:
+        hDC = BeginPaint(hWnd, &ps);
+        SetBkMode(hDC, TRANSPARENT);
+        // A quarter-inch margin; the far edges are measured from the
+        // window's outer size, so the text may run below the client area.
+        nDrawX = static_cast<short>(GetDeviceCaps(hDC, LOGPIXELSX) / 4);
+        nDrawY = static_cast<short>(GetDeviceCaps(hDC, LOGPIXELSY) / 4);
+        nDrawXend = static_cast<short>(nWidth - nDrawX);
+        nDrawYend = static_cast<short>(nHeight - nDrawY);
+        SetRect(&rcTextBox, nDrawX, nDrawY, nDrawXend, nDrawYend);
+        DrawText(hDC, szText, static_cast<int>(std::strlen(szText)), &rcTextBox,
+                 DT_WORDBREAK | DT_NOCLIP | DT_EXTERNALLEADING | DT_NOPREFIX);
+        EndPaint(hWnd, &ps);
+        break;
+
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        if (hWnd == hWndMain) PostQuitMessage(0);
+        break;
+
+    default:
+        return DefWindowProc(hWnd, Message, wParam, lParam);
+    }
+    return 0L;
+}
+
+int nCwRegisterClasses() {
+    WNDCLASS wndclass;
+    std::memset(&wndclass, 0, sizeof(WNDCLASS));
+    wndclass.style = CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNWINDOW;
+    wndclass.lpfnWndProc = WndProc;
+    wndclass.cbClsExtra = 0;
+    wndclass.cbWndExtra = 0;
+    wndclass.hInstance = hInst;
+    wndclass.hIcon = LoadIcon(hInst, szAppName);
+    wndclass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wndclass.hbrBackground = colour_brush(COLOR_WINDOW + 1);
+    wndclass.lpszMenuName = szAppName;
+    wndclass.lpszClassName = szAppName;
+    if (!RegisterClass(&wndclass)) return -1;
+    return 0;
+}
+
+void CwUnRegisterClasses() { UnregisterClass(szAppName, hInst); }
