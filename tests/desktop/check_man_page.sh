@@ -7,7 +7,7 @@ page=${1:?usage: check_man_page.sh PAGE}
 [ -f "$page" ] || { echo "no such page: $page" >&2; exit 1; }
 status=0
 
-warnings=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$page" 2>&1 >/dev/null)
+warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
 if [ -n "$warnings" ]; then
   echo "$page: man printed warnings:"; echo "$warnings"; status=1
 fi
