@@ -19,14 +19,17 @@ void PickQuote(short num) {
     short counter = 0;
     short character = 0;
     const char* text = pEditBuffer ? pEditBuffer : "";
+    // The text is never longer than a file that loads, so positions stay
+    // within 16 bits: anything past that limit reads as its end.
+    const auto byte_at = [text](short i) { return i < MAXQUOTEFILE ? text[i] : '\0'; };
     // The scan runs to the end of the text even after the quote is copied;
     // the '*' that closes the quote lifts counter past num.
-    while (text[count] != '\0') {
-        if (text[count] == '*') ++counter;
+    while (byte_at(count) != '\0') {
+        if (byte_at(count) == '*') ++counter;
         if (counter == num) {
             ++count;
-            while (text[count] != '*' && text[count] != '\0') {
-                if (character < kMaxQuoteBytes) szText[character++] = text[count];
+            while (byte_at(count) != '*' && byte_at(count) != '\0') {
+                if (character < kMaxQuoteBytes) szText[character++] = byte_at(count);
                 ++count;
             }
             --count;

@@ -43,8 +43,9 @@ short StringSearch(const char* word, const char* buf) {
         std::memcpy(s.test, word, word_length);
         s.test[word_length] = '\0';
     }
-    // At most 32767 - 0: the last position at which the key word can start.
-    const int count = static_cast<int>(std::strlen(buf)) - static_cast<int>(word_length);
+    // The last position at which the key word can start. The text is never
+    // longer than a file that loads, so neither is the part searched.
+    const int count = static_cast<int>(bounded_length(buf, MAXQUOTEFILE)) - static_cast<int>(word_length);
     const auto at = [buf](int i) { return static_cast<unsigned char>(buf[i]); };
     while (s.counter <= count) {
         while (is_space(at(s.counter))) ++s.counter;

@@ -48,6 +48,8 @@ protected:
 
 TEST_P(GetQuoteLoads, AsTheFailureTableSays) {
     const LoadCase& c = GetParam();
+    if (!c.file && store_test::collection_beside_program())
+        GTEST_SKIP() << "a zidodi.txt stands beside this test program, so it is never missing here";
     if (c.file) store_test::write_file(dir_ / "zidodi.txt", *c.file);
     set_local_heap_size(c.heap_bytes);
 

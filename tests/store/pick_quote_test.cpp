@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"exactly_399", "*" + std::string(399, 'b') + "*", 1, std::string(399, 'b')},
         PickCase{"negative_number", "*A*", -5, ""},
         PickCase{"last_of_32767_bytes", kNearLimit, 32766, "Z"},
-        PickCase{"past_last_of_32767_bytes", kNearLimit, 32767, ""}),
+        PickCase{"past_last_of_32767_bytes", kNearLimit, 32767, ""},
+        PickCase{"nothing_past_32767_bytes", std::string(32767, '*') + "Z", 32767, ""}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
 
 TEST(PickQuote, WithNoTextLoadedLeavesItEmpty) {

@@ -39,6 +39,14 @@ inline void use_text(const std::string& text) {
     std::memcpy(pEditBuffer, text.data(), text.size());
 }
 
+// The open also looks beside the running program, which a test cannot move.
+inline bool collection_beside_program() {
+    std::error_code ignored;
+    const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+    return std::filesystem::exists(own / "zidodi.txt", ignored) ||
+           std::filesystem::exists(own.parent_path() / "share/zidodi/zidodi.txt", ignored);
+}
+
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"empty_text", "", {"love", ""}, {999, 0}},
         SearchCase{"full_text_no_match_empty_word", kFull, {"", ""}, {999, 999}},
         SearchCase{"full_text_no_match", kFull, {"b"}, {999}},
-        SearchCase{"last_quote_at_the_limit", kLastAtLimit, {"word", "word"}, {32700, 999}}),
+        SearchCase{"last_quote_at_the_limit", kLastAtLimit, {"word", "word"}, {32700, 999}},
+        SearchCase{"nothing_past_32767_bytes", kFull + " word", {"word"}, {999}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Search, ARandomPickDoesNotMoveThePosition) {

@@ -37,6 +37,11 @@ protected:
         fs::create_directories(dir_ / "work");
         env_ = {"HOME=" + (dir_ / "home").string(), "XDG_DATA_HOME=" + (dir_ / "data-home").string(),
                 "XDG_DATA_DIRS=" + (dir_ / "data-dirs").string(), "PATH=" + (dir_ / "path").string()};
+        // A private copy of the tool, so that its own directory (one of the
+        // places it looks) holds only what a test puts there.
+        fs::create_directories(dir_ / "prefix/bin");
+        tool_ = (dir_ / "prefix/bin/zidodi-quotes").string();
+        fs::copy_file(ZIDODI_QUOTES, tool_);
         for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             if (const char* v = std::getenv(keep)) env_.push_back(std::string(keep) + "=" + v);
         }
@@ -53,11 +58,12 @@ protected:
     // The collection in the current directory, where the program looks first.
     void collection(const std::string& bytes) { write(dir_ / "work/zidodi.txt", bytes); }
 
-    ToolRun run(const std::vector<std::string>& args, const std::string& program = ZIDODI_QUOTES) {
-        return tool_test::run_program(program, args, (dir_ / "work").string(), env_);
+    ToolRun run(const std::vector<std::string>& args) {
+        return tool_test::run_program(tool_, args, (dir_ / "work").string(), env_);
     }
 
     fs::path dir_;
+    std::string tool_;
     std::vector<std::string> env_;
 };
 
@@ -272,11 +278,7 @@ TEST_F(Tool, AFileNamedWithoutADirectoryIsTheOneHere) {
 }
 
 TEST_F(Tool, FindsTheCollectionWhereTheProgramLooks) {
-    // A copy of the tool in its own prefix, so its directory is ours.
     const fs::path bin = dir_ / "prefix/bin";
-    fs::create_directories(bin);
-    fs::copy_file(ZIDODI_QUOTES, bin / "zidodi-quotes");
-    const std::string tool = (bin / "zidodi-quotes").string();
     struct Place {
         fs::path path;
         const char* tag;
@@ -291,10 +293,10 @@ TEST_F(Tool, FindsTheCollectionWhereTheProgramLooks) {
     };
     for (const Place& p : places) write(p.path, "*\n"s + p.tag + "\n*");
     for (const Place& p : places) {
-        EXPECT_EQ(run({"show", "1"}, tool).out, "\n"s + p.tag + "\n\n");
+        EXPECT_EQ(run({"show", "1"}).out, "\n"s + p.tag + "\n\n");
         fs::remove(p.path);
     }
-    EXPECT_EQ(run({"show", "1"}, tool).status, 1);
+    EXPECT_EQ(run({"show", "1"}).status, 1);
 }
 
 TEST_F(Tool, ADirectoryOrFifoInTheWayNeverHangs) {
