@@ -25,10 +25,11 @@ bool same_ignoring_case(const char* a, const char* b, size_t n) {
     return true;
 }
 
+// strlen that looks at no more than limit bytes; memchr stops at the first
+// NUL, so it never reads past a shorter string.
 size_t bounded_length(const char* s, size_t limit) {
-    size_t n = 0;
-    while (n < limit && s[n] != '\0') ++n;
-    return n;
+    const void* nul = std::memchr(s, '\0', limit);
+    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - s) : limit;
 }
 
 }  // namespace
