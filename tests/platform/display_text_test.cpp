@@ -1,0 +1,36 @@
+// Bytes for display: the whole string as UTF-8 when it is valid UTF-8,
+// otherwise every byte as Windows-1252.
+#include "platform/backend.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    std::string shown;
+};
+
+class DisplayTextTest : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(DisplayTextTest, Converts) { EXPECT_EQ(platform::display_text(GetParam().bytes), GetParam().shown); }
+
+const EncodingCase kCases[] = {
+    {"AsciiUnchanged", "Love is patient.\r\n", "Love is patient.\r\n"},
+    {"ValidUtf8Unchanged", "na\xc3\xafve \xe2\x80\x94 \xf0\x9f\x99\x82", "na\xc3\xafve \xe2\x80\x94 \xf0\x9f\x99\x82"},
+    {"LatinOneByte", "caf\xe9", "caf\xc3\xa9"},
+    {"CurlyQuotesAndEuro", "\x93hi\x94 \x80", "\xe2\x80\x9chi\xe2\x80\x9d \xe2\x82\xac"},
+    {"UnassignedKeepsItsControl", "\x81\x8d\x8f\x90\x9d", "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},
+    {"TruncatedSequenceIsNotUtf8", "\xc3", "\xc3\x83"},
+    {"OverlongIsNotUtf8", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
+    {"SurrogateIsNotUtf8", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},
+    {"BeyondUnicodeIsNotUtf8", "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xe2\x82\xac\xe2\x82\xac"},
+    {"OneBadByteMakesAllWindows1252", "\xc3\xa9 \xe9", "\xc3\x83\xc2\xa9 \xc3\xa9"},
+    {"CtrlZStays", "end\x1a", "end\x1a"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Encoding, DisplayTextTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

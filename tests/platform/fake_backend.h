@@ -1,0 +1,63 @@
+// A backend without a toolkit, for the core's own tests: it remembers what
+// it was asked and, when the core waits, runs the next scripted "event".
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/test_seam.h"
+#include "platform/user.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class FakeBackend final : public platform::Backend {
+public:
+    FakeBackend() { previous_ = platform::set_backend(this); }
+    ~FakeBackend() override {
+        platform::test::reset_windows();
+        platform::set_backend(previous_);
+    }
+
+    bool create_window(const platform::WindowSetup& s) override {
+        created.push_back(s);
+        return !refuse_windows;
+    }
+    void destroy_window(HWND) override { ++destroyed; }
+    void show_window(HWND, int show) override { shows.push_back(show); }
+    void set_enabled(HWND, bool) override {}
+    void place_window(HWND, const RECT& r) override { placed.push_back(r); }
+    int menu_bar_height(HWND) override { return menu_height; }
+    void invalidate(HWND) override { ++invalidations; }
+    void paint_now(HWND) override { ++paints_now; }
+    DWORD dialog_base_units() override { return (DWORD{16} << 16) | 8; }
+    POINT logical_dpi() override { return {96, 96}; }
+
+    // Each wait stands for one toolkit event: the next one scripted.
+    void wait_for_events() override {
+        ++waits;
+        if (events.empty()) {
+            PostQuitMessage(-99);  // the script ran dry: end the loop visibly
+            return;
+        }
+        auto next = std::move(events.front());
+        events.pop_front();
+        next();
+    }
+    bool process_pending() override {
+        ++polls;
+        return false;
+    }
+    void wake() override { ++wakes; }
+
+    std::vector<platform::WindowSetup> created;
+    std::vector<int> shows;
+    std::vector<RECT> placed;
+    std::deque<std::function<void()>> events;
+    int destroyed = 0, invalidations = 0, paints_now = 0, waits = 0, polls = 0, wakes = 0;
+    int menu_height = 20;
+    bool refuse_windows = false;
+
+private:
+    platform::Backend* previous_ = nullptr;
+};
