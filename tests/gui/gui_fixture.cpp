@@ -1,0 +1,174 @@
+#include "gui_fixture.h"
+
+#include "lib/routines.h"
+#include "platform/qt/qt_backend.h"
+#include "quote/quote.h"
+#include "res/resources.h"
+#include "shell/ZIDODI.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+bool ShowWatcher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) shown.push_back(w->windowTitle());
+    }
+    return false;
+}
+
+namespace {
+
+std::time_t* g_now = nullptr;
+std::time_t fake_clock() { return *g_now; }
+
+// A fresh store, as at process start.
+void fresh_store() {
+    if (hEditBuffer) LocalFree(hEditBuffer);
+    hEditBuffer = nullptr;
+    pEditBuffer = nullptr;
+    std::memset(szText, 0, sizeof szText);
+    std::memset(str, 0, sizeof str);
+    std::memset(OpenName, 0, sizeof OpenName);
+    OfStruct = OFSTRUCT{};
+    search_state = SearchState{};
+    hWndMain = nullptr;
+    hAccel = nullptr;
+}
+
+}  // namespace
+
+void GuiTest::SetUp() {
+    char tmpl[] = "/tmp/zidodi-gui-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_cwd_ = fs::current_path();
+    fs::current_path(dir_);
+    // Only the test folder may hold a collection: every other place the
+    // open looks in is made empty.
+    fs::create_directory(dir_ + "/nowhere");
+    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "PATH"}) {
+        const char* v = std::getenv(name);
+        saved_env_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        setenv(name, (dir_ + "/nowhere").c_str(), 1);
+    }
+
+    fresh_store();
+    platform::test::reset_windows();
+    now = 1000;
+    g_now = &now;
+    set_shuffle_clock(fake_clock);
+    previous_presenter_ = set_message_box_presenter([this](const MessageBoxRequest& r) {
+        const bool main_owner = r.owner != nullptr && r.owner == hWndMain;
+        boxes.push_back({main_owner, r.owner ? IsWindowVisible(r.owner) != 0 : false, r.text, r.caption, r.type});
+        return IDOK;
+    });
+    platform::test::set_paint_recorder([this](const platform::test::DrawTextCall& c) { draws.push_back(c); });
+    qApp->installEventFilter(&watcher);
+}
+
+void GuiTest::TearDown() {
+    qApp->removeEventFilter(&watcher);
+    platform::test::set_idle_hook({});
+    platform::test::set_paint_recorder({});
+    platform::test::fail_register_class(false);
+    platform::test::fail_create_window(false);
+    set_message_box_presenter(previous_presenter_);
+    set_shuffle_clock(nullptr);
+    platform::test::reset_windows();
+    fresh_store();
+    for (const auto& [name, value] : saved_env_) {
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
+    fs::current_path(old_cwd_);
+    fs::remove_all(dir_);
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }))
+        << "a window was left open";
+}
+
+void GuiTest::write_collection(const std::string& bytes) {
+    collection = bytes;
+    std::ofstream(dir_ + "/zidodi.txt", std::ios::binary) << bytes;
+}
+
+int GuiTest::run(std::vector<std::function<void()>> steps) {
+    std::size_t next = 0;
+    platform::test::set_idle_hook([&steps, &next] {
+        if (next < steps.size()) {
+            steps[next++]();
+            return;
+        }
+        ADD_FAILURE() << "the program is idle after the last step";
+        PostQuitMessage(99);
+    });
+    // A program that never gets idle again must not hang the suite.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        ADD_FAILURE() << "timed out";
+        PostQuitMessage(98);
+    });
+    watchdog.start(20000);
+    const int status = platform::qt::run_win_main(zidodi_resources, WinMain);
+    platform::test::set_idle_hook({});
+    EXPECT_EQ(next, steps.size()) << "steps left unrun";
+    return status;
+}
+
+std::string GuiTest::quote_at(std::time_t s) const {
+    static std::time_t second;
+    second = s;
+    const ShuffleClock previous = set_shuffle_clock([] { return second; });
+    shuffle_rand();
+    short table[103];
+    array_fill(table, 0, 102, 0);
+    array_shuffle(table, 0, 102);
+    set_shuffle_clock(previous);
+    // Quote k of the collection: the bytes between the k-th '*' and the next.
+    const int k = table[3];
+    std::size_t pos = 0;
+    for (int seen = 0; seen < k; ++seen) {
+        pos = collection.find('*', pos);
+        if (pos == std::string::npos) return "";
+        ++pos;
+    }
+    if (k == 0) return collection.empty() || collection[0] == '*' ? "" : collection.substr(1, collection.find('*') - 1);
+    return collection.substr(pos, collection.find('*', pos) - pos);
+}
+
+std::string GuiTest::last_drawn() const { return draws.empty() ? "<nothing drawn>" : draws.back().bytes; }
+
+std::vector<std::string> GuiTest::last_lines() const {
+    std::vector<std::string> out;
+    if (!draws.empty())
+        for (const auto& l : draws.back().lines) out.push_back(l.text);
+    return out;
+}
+
+int GuiTest::paint_count() const { return static_cast<int>(draws.size()); }
+
+QWidget* GuiTest::frame() const { return platform::qt::qt_backend()->widget(hWndMain); }
+QWidget* GuiTest::client() const { return frame() ? frame()->findChild<QWidget*>("client") : nullptr; }
+QMenuBar* GuiTest::menu_bar() const { return frame() ? frame()->findChild<QMenuBar*>() : nullptr; }
+
+// Through the window system, as a keyboard would: to the focused widget,
+// shortcuts and modality included.
+void GuiTest::press(int qt_key, Qt::KeyboardModifiers modifiers) {
+    ASSERT_NE(frame(), nullptr);
+    QTest::keyClick(frame()->windowHandle(), static_cast<Qt::Key>(qt_key), modifiers);
+}
