@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a normal build, then the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then in a normal build; then the Debian package
+# check and a bounded fuzz run of the store.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh"
@@ -15,3 +16,9 @@ build_and_test() {  # folder, extra cmake options...
 
 build_and_test "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZIDODI_SANITIZE=ON -DZIDODI_BENCH=OFF
 build_and_test "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The Debian package from the normal build: installed, run under Xvfb, removed.
+bash "$top/scripts/package-check.sh" "$top/build"
+
+# The store's fuzz target for a bounded time on the kept corpus.
+bash "$top/scripts/fuzz.sh" "${ZIDODI_FUZZ_SECONDS:-60}" "$top/build-fuzz"
