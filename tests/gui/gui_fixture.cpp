@@ -130,7 +130,7 @@ int GuiTest::run(std::vector<std::function<void()>> steps) {
     return status;
 }
 
-std::string GuiTest::quote_at(std::time_t s) const {
+int GuiTest::number_at(std::time_t s) {
     static std::time_t second;
     second = s;
     const ShuffleClock previous = set_shuffle_clock([] { return second; });
@@ -139,8 +139,12 @@ std::string GuiTest::quote_at(std::time_t s) const {
     array_fill(table, 0, 102, 0);
     array_shuffle(table, 0, 102);
     set_shuffle_clock(previous);
+    return table[3];
+}
+
+std::string GuiTest::quote_at(std::time_t s) const {
+    const int k = number_at(s);
     // Quote k of the collection: the bytes between the k-th '*' and the next.
-    const int k = table[3];
     std::size_t pos = 0;
     for (int seen = 0; seen < k; ++seen) {
         pos = collection.find('*', pos);

@@ -47,7 +47,9 @@ protected:
     // Runs WinMain to its end, running the steps one per idle moment.
     int run(std::vector<std::function<void()>> steps);
 
-    // The quote the store draws at clock second s, as bytes.
+    // The number the store draws at clock second s, and that quote of the
+    // collection written, as bytes.
+    static int number_at(std::time_t s);
     std::string quote_at(std::time_t s) const;
     // The text of the last paint of the main window, and how many there were.
     std::string last_drawn() const;

@@ -83,13 +83,21 @@ INSTANTIATE_TEST_SUITE_P(Zidodi, RenderTest, ::testing::ValuesIn(kRenders),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A quote too long for the window wraps between words inside the box and
-// simply runs out of the client area at the bottom; nothing scrolls.
+// simply runs out of the client area at the bottom; nothing scrolls. It is
+// the quote drawn first, with short ones around it, so that the collection
+// stays inside its size limit and the quote inside the 399 bytes it may have.
 TEST_F(GuiTest, LongQuoteWrapsAndIsCutOffAtTheBottom) {
     std::string words;
-    for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
-    write_collection(repeated(words));
+    for (int i = 0; words.size() < 390; ++i) words += "WMW" + std::to_string(i) + " ";  // wide letters
+    words.pop_back();
+    ASSERT_LE(words.size(), 399u);
+    std::string text = "*";
+    for (int k = 1; k <= 110; ++k) text += (k == number_at(1000) ? words : "short") + "*";
+    write_collection(text);
+    ASSERT_EQ(quote_at(1000), words);
     const int status = run({[&] {
         const auto& call = draws.back();
+        EXPECT_EQ(call.bytes, words);
         ASSERT_GT(call.lines.size(), 3u);
         EXPECT_EQ(call.lines.front().y, call.rect.top) << "nothing scrolls";
         const QFontMetrics fm(client()->font());
