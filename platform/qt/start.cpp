@@ -39,7 +39,12 @@ std::string chosen_platform() {
 std::optional<std::string> display_problem() {
     if (chosen_platform() != "xcb") return std::nullopt;  // Qt reports its own
     const std::string display = env("DISPLAY");
-    if (display.empty()) return "no display to show the window on (DISPLAY is not set)";
+    if (display.empty()) {
+        // In a Wayland session Qt may well choose Wayland by itself; if it
+        // cannot start, the handler below still reports it in one line.
+        if (env("QT_QPA_PLATFORM").empty() && !env("WAYLAND_DISPLAY").empty()) return std::nullopt;
+        return "no display to show the window on (DISPLAY is not set)";
+    }
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     const bool failed = xcb_connection_has_error(c) != 0;
     xcb_disconnect(c);
@@ -53,8 +58,16 @@ std::string g_name;
 // why and the process ends with 1 instead of aborting.
 void start_up_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtFatalMsg) return;
-    std::fprintf(stderr, "%s: cannot start the window system (%s)\n", g_name.c_str(),
-                 message.section('\n', 0, 0).toLocal8Bit().constData());
+    // Qt's own words for a platform that would not start suggest reinstalling;
+    // the user is better told which display or platform it was.
+    std::string why;
+    if (message.contains("platform plugin") && !env("QT_QPA_PLATFORM").empty())
+        why = "cannot start the window system \"" + env("QT_QPA_PLATFORM") + "\" named in QT_QPA_PLATFORM";
+    else if (message.contains("platform plugin") && !env("WAYLAND_DISPLAY").empty())
+        why = "cannot connect to the Wayland display \"" + env("WAYLAND_DISPLAY") + "\"";
+    else
+        why = "cannot start the window system (" + message.section('\n', 0, 0).toStdString() + ")";
+    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why.c_str());
     std::fflush(stderr);
     _exit(1);
 }

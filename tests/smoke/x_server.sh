@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The program on a real X server: a private Xvfb, the program started in a
+# folder holding a small collection, its "KIRVA" window found, F2 typed (the
+# window's picture changes to another quote), then Shift+Esc, which must end
+# it with status 0. The X server and the program are ended on every way out.
+# Exits 77 (skipped) only when Xvfb or xdotool is not installed.
+# Usage: x_server.sh ZIDODI
+set -u
+prog=${1:?usage: x_server.sh ZIDODI}
+for tool in Xvfb xdotool import timeout; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/deps.sh installs it)"; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-smoke.XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  local rc=$?
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    for _ in $(seq 1 20); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+  exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+fail() { echo "FAIL: $*"; [ -f "$work/zidodi.log" ] && sed 's/^/    /' "$work/zidodi.log"; exit 1; }
+
+# Every quote differs, and the first line of each is long enough to be seen.
+mkdir "$work/run" "$work/empty"
+mkdir -m 700 "$work/runtime"
+{ printf '*'; for k in $(seq 1 110); do printf 'Smoke test quote number %d, drawn on a real X server.*' "$k"; done; } \
+  >"$work/run/zidodi.txt"
+
+# -displayfd: the server takes a free display number itself.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+display=""
+for _ in $(seq 1 100); do
+  display=$(tr -dc '0-9' <"$work/display")
+  [ -n "$display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$display"
+
+# Only the folder's collection may be found.
+(cd "$work/run" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+   XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$work/empty" XDG_RUNTIME_DIR="$work/runtime" \
+   timeout -k 5 120 "$prog") >"$work/zidodi.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^KIRVA$' 2>/dev/null | head -n 1)
+if [ -z "$window" ]; then
+  kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; fail "zidodi ended with status $? before its window appeared"; }
+  fail "no visible window titled KIRVA within 60 seconds"
+fi
+echo "window $window on $DISPLAY"
+
+# No window manager runs, so the window is given the focus directly; the keys
+# then go through the X server as a keyboard's would.
+xdotool windowfocus --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1
+sleep 0.3
+picture() { import -window "$window" "ppm:$1" 2>/dev/null; }
+picture "$work/before.ppm" || fail "could not take the window's picture"
+
+# Two draws in one clock second give the same quote, and two seconds may by
+# chance draw the same number: F2 is typed, a second apart, until the
+# picture changes.
+changed=0
+for _ in 1 2 3 4; do
+  sleep 1.1
+  xdotool key --clearmodifiers F2 || fail "xdotool could not type F2"
+  sleep 0.5
+  kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; fail "zidodi ended with status $? after F2"; }
+  picture "$work/after.ppm" || fail "could not take the window's picture after F2"
+  if ! cmp -s "$work/before.ppm" "$work/after.ppm"; then changed=1; break; fi
+done
+[ $changed -eq 1 ] || fail "F2 did not change what the window shows"
+echo "F2 showed another quote"
+
+xdotool key --clearmodifiers shift+Escape || fail "xdotool could not type Shift+Esc"
+rc=""
+for _ in $(seq 1 300); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; rc=$?; break; fi
+  sleep 0.1
+done
+[ -n "$rc" ] || fail "zidodi was still running 30 seconds after Shift+Esc"
+app_pid=""
+[ "$rc" -eq 0 ] || fail "zidodi ended with status $rc after Shift+Esc, not 0"
+echo "Shift+Esc ended zidodi with status 0"
