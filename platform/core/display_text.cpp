@@ -73,3 +73,19 @@ std::string display_text(std::string_view bytes) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::size_t display_cut(std::string_view bytes, std::size_t limit) {
+    if (bytes.size() <= limit) return bytes.size();
+    if (!valid_utf8(bytes)) return limit;
+    std::size_t cut = 0;
+    while (cut < bytes.size()) {
+        const std::size_t n = utf8_sequence(bytes, cut);
+        if (cut + n > limit) break;
+        cut += n;
+    }
+    return cut;
+}
+
+}  // namespace platform

@@ -28,7 +28,8 @@ struct Window {
     WNDPROC proc;
     DWORD style;
     std::string title;      // bytes as given
-    HWND parent;
+    HWND parent;            // a control's dialog; a dialog's owner
+    int control_id = 0;     // a dialog control's number
     HINSTANCE instance;
     RECT window_rect;       // the outer rectangle, screen pixels
     RECT client_rect;       // the client area, screen pixels

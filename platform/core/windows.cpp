@@ -91,6 +91,10 @@ BOOL DestroyWindow(HWND hwnd) {
     Window* w = find_window(hwnd);
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
+    // A dialog's controls go with it.
+    for (HWND child : all_windows())
+        if (const Window* c = find_window(child); c && c->parent == hwnd && (c->style & WS_CHILD))
+            DestroyWindow(child);
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     if ((w = find_window(hwnd)) && w->in_toolkit)
         if (Backend* b = backend()) b->destroy_window(hwnd);

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_backend.h"
 
+#include "dialog_window.h"
 #include "frame_window.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 
@@ -24,6 +26,7 @@ QtBackend::QtBackend() {
 }
 
 QtBackend::~QtBackend() {
+    dialogs_.clear();
     windows_.clear();
     dead_.clear();
     set_backend(previous_);
@@ -37,7 +40,21 @@ FrameWindow* QtBackend::frame(HWND hwnd) const {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-QWidget* QtBackend::widget(HWND hwnd) const { return frame(hwnd); }
+DialogWindow* QtBackend::dialog(HWND hwnd) const {
+    auto it = dialogs_.find(hwnd);
+    return it == dialogs_.end() ? nullptr : it->second.get();
+}
+
+DialogWindow* QtBackend::dialog_of_control(HWND control) const {
+    for (const auto& [hwnd, d] : dialogs_)
+        if (d->control(control)) return d.get();
+    return nullptr;
+}
+
+QWidget* QtBackend::widget(HWND hwnd) const {
+    if (FrameWindow* f = frame(hwnd)) return f;
+    return dialog(hwnd);
+}
 
 bool QtBackend::create_window(const WindowSetup& setup) {
     windows_[setup.hwnd] = std::make_unique<FrameWindow>(setup);
@@ -45,6 +62,18 @@ bool QtBackend::create_window(const WindowSetup& setup) {
 }
 
 void QtBackend::destroy_window(HWND hwnd) {
+    if (auto d = dialogs_.find(hwnd); d != dialogs_.end()) {
+        d->second->hide();
+        const HWND owner = d->second->owner();
+        dead_.push_back(std::move(d->second));
+        dialogs_.erase(d);
+        // Back to the owner, as it was before the dialog took the keyboard.
+        if (FrameWindow* o = frame(owner); o && o->isEnabled() && o->isVisible()) {
+            o->activateWindow();
+            o->client()->setFocus();
+        }
+        return;
+    }
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
     it->second->hide();
@@ -53,6 +82,16 @@ void QtBackend::destroy_window(HWND hwnd) {
 }
 
 void QtBackend::show_window(HWND hwnd, int show) {
+    if (DialogWindow* d = dialog(hwnd)) {
+        if (show == SW_HIDE) {
+            d->hide();
+        } else {
+            d->show();
+            d->raise();
+            d->activateWindow();
+        }
+        return;
+    }
     FrameWindow* w = frame(hwnd);
     if (!w) return;
     switch (show) {
@@ -73,11 +112,12 @@ void QtBackend::show_window(HWND hwnd, int show) {
 }
 
 void QtBackend::set_enabled(HWND hwnd, bool enabled) {
-    if (FrameWindow* w = frame(hwnd)) w->setEnabled(enabled);
+    if (QWidget* w = widget(hwnd)) w->setEnabled(enabled);
 }
 
 void QtBackend::place_window(HWND hwnd, const RECT& r) {
     if (FrameWindow* w = frame(hwnd)) w->place(r);
+    else if (DialogWindow* d = dialog(hwnd)) d->place(r);
 }
 
 int QtBackend::menu_bar_height(HWND hwnd) {
@@ -95,14 +135,29 @@ void QtBackend::paint_now(HWND hwnd) {
     if (FrameWindow* w = frame(hwnd)) w->client()->repaint();
 }
 
-// Dialog base units: the average width of the 52 letters, rounded, and the
-// height of the default GUI font.
-DWORD QtBackend::dialog_base_units() {
-    const QFontMetrics fm(QApplication::font());
-    const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int width = (letters / 26 + 1) / 2;
-    const int height = fm.height();
-    return (static_cast<DWORD>(height) << 16) | static_cast<WORD>(width);
+bool QtBackend::create_dialog(const DialogSetup& setup) {
+    auto d = std::make_unique<DialogWindow>(setup);
+    if (QWidget* o = widget(setup.owner)) {
+        d->winId();
+        d->windowHandle()->setTransientParent(o->windowHandle());
+    }
+    dialogs_[setup.hwnd] = std::move(d);
+    return true;
+}
+
+void QtBackend::set_control_text(HWND control, const std::string& text) {
+    if (DialogWindow* d = dialog_of_control(control)) d->set_control_text(control, QString::fromStdString(text));
+}
+
+void QtBackend::focus_control(HWND control) {
+    if (DialogWindow* d = dialog_of_control(control)) d->control(control)->setFocus(Qt::TabFocusReason);
+}
+
+// Dialog base units: those of the default GUI font.
+DWORD QtBackend::dialog_base_units() { return base_units_of(QApplication::font()); }
+
+DWORD QtBackend::font_base_units(const std::string& face, int point_size) {
+    return base_units_of(dialog_font(face, point_size));
 }
 
 POINT QtBackend::logical_dpi() {

@@ -30,7 +30,17 @@ public:
     int menu_bar_height(HWND) override { return menu_height; }
     void invalidate(HWND) override { ++invalidations; }
     void paint_now(HWND) override { ++paints_now; }
+    bool create_dialog(const platform::DialogSetup& s) override {
+        dialogs.push_back(s);
+        return !refuse_windows;
+    }
+    void set_control_text(HWND control, const std::string& text) override { texts.emplace_back(control, text); }
+    void focus_control(HWND control) override { focused.push_back(control); }
     DWORD dialog_base_units() override { return (DWORD{16} << 16) | 8; }
+    DWORD font_base_units(const std::string& face, int points) override {
+        fonts.emplace_back(face, points);
+        return font_units;
+    }
     POINT logical_dpi() override { return {96, 96}; }
 
     // Each wait stands for one toolkit event: the next one scripted.
@@ -51,6 +61,11 @@ public:
     void wake() override { ++wakes; }
 
     std::vector<platform::WindowSetup> created;
+    std::vector<platform::DialogSetup> dialogs;
+    std::vector<std::pair<HWND, std::string>> texts;
+    std::vector<HWND> focused;
+    std::vector<std::pair<std::string, int>> fonts;
+    DWORD font_units = (DWORD{13} << 16) | 6;   // a dialog font of 6 x 13
     std::vector<int> shows;
     std::vector<RECT> placed;
     std::deque<std::function<void()>> events;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +36,32 @@ public:
     virtual void draw_line(int x, int y, std::string_view text) = 0;
 };
 
+// One control of a dialog as the backend makes it. Text is UTF-8; rect is
+// in pixels of the dialog's client area.
+enum class ControlKind { button, edit, static_text, icon };
+
+struct ControlSetup {
+    HWND hwnd;
+    int id;
+    ControlKind kind;
+    std::string text;
+    RECT rect;
+    DWORD style;
+    const IconResource* icon;  // an icon control's image, or null
+    std::string label;         // the name a screen reader gives it
+};
+
+struct DialogSetup {
+    HWND hwnd;
+    HWND owner;                // 0: none
+    std::string caption;
+    DWORD style;
+    RECT frame;                // the client area, on screen
+    std::string font_name;
+    int point_size;
+    std::vector<ControlSetup> controls;   // in tab order
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -54,8 +81,16 @@ public:
     virtual void invalidate(HWND hwnd) = 0;
     virtual void paint_now(HWND hwnd) = 0;
 
-    // Metrics of the default GUI font and the screen.
+    // Dialogs: made hidden with all their controls; shown, placed, enabled
+    // and destroyed like any top-level window. Control text is UTF-8.
+    virtual bool create_dialog(const DialogSetup& setup) = 0;
+    virtual void set_control_text(HWND control, const std::string& text) = 0;
+    virtual void focus_control(HWND control) = 0;
+
+    // Metrics of the default GUI font and the screen; font_base_units is the
+    // same measure for a dialog's own font.
     virtual DWORD dialog_base_units() = 0;
+    virtual DWORD font_base_units(const std::string& face, int point_size) = 0;
     virtual POINT logical_dpi() = 0;
 
     // The wait behind GetMessage: hands the toolkit's pending events to it,
@@ -85,6 +120,12 @@ inline constexpr BYTE kModAlt = 0x04;
 void on_key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers);
 void on_mouse_button(HWND hwnd, UINT message, int x, int y, BYTE modifiers);
 void on_menu_command(HWND hwnd, WORD id);
+// A dialog control was used: a button clicked (id is its number), or Esc and
+// Enter pressed in the dialog (IDCANCEL, IDOK; control 0).
+void on_dialog_command(HWND dialog, WORD id, HWND control);
+// The user changed an edit field's text (UTF-8): the core keeps it as bytes
+// and tells the dialog.
+void on_edit_changed(HWND control, const std::string& text);
 // Sent: the toolkit needs these answered now.
 void on_close_request(HWND hwnd);
 void on_minimized(HWND hwnd);
@@ -94,5 +135,10 @@ void on_paint(HWND hwnd, PaintSurface& surface);
 // Bytes as the toolkit shows them: valid UTF-8 stays UTF-8, anything else is
 // read as Windows-1252.
 std::string display_text(std::string_view bytes);
+// What the user typed comes back as the toolkit's UTF-8, which display_text
+// shows again unchanged. Cutting such text to at most limit bytes: the
+// longest prefix that does not split a character of valid UTF-8 (text that
+// is not UTF-8 is cut at limit).
+std::size_t display_cut(std::string_view bytes, std::size_t limit);
 
 }  // namespace platform

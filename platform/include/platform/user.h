@@ -40,6 +40,24 @@ void ClientToScreen(HWND hwnd, POINT* pt);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 DWORD GetDialogBaseUnits();                  // width in the low word, height in the high
 
+// ---- dialogs --------------------------------------------------------------
+// A callable instance of a dialog procedure for DialogBox. The procedures
+// need no data segment bound to them here, so the instance is the
+// procedure itself; null for a null procedure.
+DLGPROC MakeProcInstance(DLGPROC proc, HINSTANCE instance);
+void FreeProcInstance(DLGPROC proc);
+// Runs the modal dialog of template name (a name or a number): the owner is
+// disabled, WM_INITDIALOG is sent (a non-zero result focuses the first tab
+// stop), and the dialog's own loop runs, without accelerators, until
+// EndDialog. Returns the end value, or -1 when the dialog cannot be made.
+int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc);
+BOOL EndDialog(HWND dialog, int result);
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
+// Copies at most max_count - 1 bytes of the control's text and a NUL;
+// returns the bytes copied.
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int max_count);
+HWND GetDlgItem(HWND dialog, int id);
+
 // ---- the message queue --------------------------------------------------
 // Blocks until a message for hwnd (0: any) in [filter_min, filter_max]
 // (0, 0: any) is queued. Returns 0 for WM_QUIT, whose wParam is the code.

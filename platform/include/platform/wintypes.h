@@ -135,6 +135,15 @@ inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD DS_MODALFRAME = 0x0080;
 
+// control styles: the low bits choose the kind of button or static text
+inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+inline constexpr DWORD ES_LEFT = 0x0000;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD SS_LEFT = 0x0000;
+inline constexpr DWORD SS_ICON = 0x0003;
+inline constexpr DWORD SS_TYPEMASK = 0x000F;
+
 // DrawText flags
 inline constexpr UINT DT_WORDBREAK = 0x0010;
 inline constexpr UINT DT_NOCLIP = 0x0100;
@@ -166,6 +175,10 @@ inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_RBUTTONUP = 0x0205;
+
+// notification codes, in the high word of a control's WM_COMMAND lParam
+inline constexpr WORD BN_CLICKED = 0;
+inline constexpr WORD EN_CHANGE = 0x0300;
 
 // wParam of WM_SIZE
 inline constexpr WPARAM SIZE_RESTORED = 0;

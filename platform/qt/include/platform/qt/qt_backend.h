@@ -15,6 +15,7 @@ class QWidget;
 namespace platform::qt {
 
 class FrameWindow;
+class DialogWindow;
 
 class QtBackend final : public Backend {
 public:
@@ -29,7 +30,11 @@ public:
     int menu_bar_height(HWND hwnd) override;
     void invalidate(HWND hwnd) override;
     void paint_now(HWND hwnd) override;
+    bool create_dialog(const DialogSetup& setup) override;
+    void set_control_text(HWND control, const std::string& text) override;
+    void focus_control(HWND control) override;
     DWORD dialog_base_units() override;
+    DWORD font_base_units(const std::string& face, int point_size) override;
     POINT logical_dpi() override;
     void wait_for_events() override;
     bool process_pending() override;
@@ -40,12 +45,15 @@ public:
 
 private:
     FrameWindow* frame(HWND hwnd) const;
+    DialogWindow* dialog(HWND hwnd) const;
+    DialogWindow* dialog_of_control(HWND control) const;
     void bury_dead();
 
     std::map<HWND, std::unique_ptr<FrameWindow>> windows_;
+    std::map<HWND, std::unique_ptr<DialogWindow>> dialogs_;
     // Destroyed windows wait here until the next wait, because a window is
     // often destroyed from inside one of its own event handlers.
-    std::vector<std::unique_ptr<FrameWindow>> dead_;
+    std::vector<std::unique_ptr<QWidget>> dead_;
     Backend* previous_ = nullptr;
 };
 
