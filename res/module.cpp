@@ -9,5 +9,5 @@ const ResourceModule zidodi_resources = {
     {zidodi_accelerators, static_cast<std::size_t>(zidodi_accelerator_count)},
     {zidodi_strings, static_cast<std::size_t>(zidodi_string_count)},
     {zidodi_icons, static_cast<std::size_t>(zidodi_icon_count)},
-    {},
+    {zidodi_dialogs, static_cast<std::size_t>(zidodi_dialog_count)},
 };

@@ -11,3 +11,5 @@ extern const StringEntry zidodi_strings[];
 extern const int zidodi_string_count;
 extern const IconResource zidodi_icons[];
 extern const int zidodi_icon_count;
+extern const DialogTemplate zidodi_dialogs[];
+extern const int zidodi_dialog_count;
