@@ -1,6 +1,7 @@
 // ZIDODI: registers the class, creates the fixed-size main window hidden,
 // loads the collection, then shows the window and runs the message loop.
-// The main window draws the current quote and carries out the commands.
+// The main window draws the current quote and carries out the commands;
+// About and Search open their modal dialogs.
 #include "shell/ZIDODI.h"
 
 #include "platform/kernel.h"
@@ -18,6 +19,9 @@ char szString[128];
 DWORD nWndunits;
 short nWndx, nWndy;
 short nX, nY, nWidth, nHeight;
+char SearchWord[64];
+DLGPROC lpfnKIRVADMsgProc;
+DLGPROC lpfnSEARCHMsgProc;
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR /*lpszCmdLine*/, int nCmdShow) {
     MSG msg;
@@ -84,6 +88,19 @@ LRESULT WndProc(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam) {
     switch (Message) {
     case WM_COMMAND:
         switch (wParam) {
+        case IDM_ABOUT:
+            lpfnKIRVADMsgProc = MakeProcInstance(KIRVADMsgProc, hInst);
+            DialogBox(hInst, "ABOUT", hWnd, lpfnKIRVADMsgProc);
+            FreeProcInstance(lpfnKIRVADMsgProc);
+            break;
+        case IDM_SEARCH:
+            lpfnSEARCHMsgProc = MakeProcInstance(SEARCHMsgProc, hInst);
+            DialogBox(hInst, MAKEINTRESOURCE(SEARCHDLG), hWnd, lpfnSEARCHMsgProc);
+            FreeProcInstance(lpfnSEARCHMsgProc);
+            // Found or not, the window shows szText again at once.
+            InvalidateRect(hWnd, nullptr, TRUE);
+            UpdateWindow(hWnd);
+            break;
         case IDM_ANOTHERQUOTE:
             PickQuote(QUOTE_RANDOM);
             InvalidateRect(hWnd, nullptr, TRUE);
@@ -146,3 +163,87 @@ int nCwRegisterClasses() {
 }
 
 void CwUnRegisterClasses() { UnregisterClass(szAppName, hInst); }
+
+// The About dialog: it only shows the credits.
+BOOL KIRVADMsgProc(HWND hWndDlg, UINT Message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (Message) {
+    case WM_INITDIALOG:
+        cwCenter(hWndDlg, 0);
+        break;
+    case WM_CLOSE:
+        PostMessage(hWndDlg, WM_COMMAND, IDCANCEL, 0L);
+        break;
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDOK:
+            EndDialog(hWndDlg, TRUE);
+            break;
+        case IDCANCEL:
+            EndDialog(hWndDlg, FALSE);
+            break;
+        }
+        break;
+    default:
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The Search dialog: "Find" runs the find-next search with the key word
+// and closes the dialog, found or not. Enter (IDOK) does nothing.
+BOOL SEARCHMsgProc(HWND hWndDlg, UINT Message, WPARAM wParam, LPARAM /*lParam*/) {
+    short number;
+
+    switch (Message) {
+    case WM_INITDIALOG:
+        cwCenter(hWndDlg, 0);
+        SetDlgItemText(hWndDlg, IDC_KEYWORD, SearchWord);
+        break;
+    case WM_CLOSE:
+        PostMessage(hWndDlg, WM_COMMAND, IDCANCEL, 0L);
+        break;
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDC_KEYWORD:
+            break;
+        case IDC_FIND:
+            GetDlgItemText(hWndDlg, IDC_KEYWORD, SearchWord, sizeof(SearchWord));
+            number = StringSearch(SearchWord, pEditBuffer);
+            if (number != QUOTE_NOT_FOUND) {
+                PickQuote(number);
+            } else {
+                std::snprintf(str, sizeof(str), "No quotes were found\ncontaining \"%s\"", SearchWord);
+                MessageBox(hWndDlg, str, "", MB_ICONASTERISK);
+            }
+            // Through the queue, so the dialog closes after the box is gone.
+            PostMessage(hWndDlg, WM_COMMAND, IDCANCEL, 0L);
+            break;
+        case IDCANCEL:
+            EndDialog(hWndDlg, FALSE);
+            break;
+        }
+        break;
+    default:
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void cwCenter(HWND hWnd, int top) {
+    POINT pt;
+    RECT swp;
+    RECT rParent;
+    short iwidth, iheight;
+
+    GetWindowRect(hWnd, &swp);
+    GetClientRect(hWndMain, &rParent);
+    iwidth = static_cast<short>(swp.right - swp.left);
+    iheight = static_cast<short>(swp.bottom - swp.top);
+    pt.x = static_cast<short>(static_cast<short>(rParent.right - rParent.left) / 2);
+    pt.y = static_cast<short>(static_cast<short>(rParent.bottom - rParent.top) / 2);
+    ClientToScreen(hWndMain, &pt);
+    pt.x = static_cast<short>(pt.x - iwidth / 2);
+    pt.y = static_cast<short>(pt.y - iheight / 2);
+    if (top) pt.y = static_cast<short>(pt.y + top);
+    MoveWindow(hWnd, pt.x, pt.y, iwidth, iheight, FALSE);
+}

@@ -12,7 +12,18 @@ extern DWORD nWndunits;
 extern short nWndx, nWndy;
 extern short nX, nY, nWidth, nHeight;
 
+// The key word last read from the Search dialog; it pre-fills the next one.
+extern char SearchWord[64];
+extern DLGPROC lpfnKIRVADMsgProc;
+extern DLGPROC lpfnSEARCHMsgProc;
+
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow);
 LRESULT WndProc(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
 int nCwRegisterClasses();
 void CwUnRegisterClasses();
+// The dialog procedures of the About and Search dialogs.
+BOOL KIRVADMsgProc(HWND hWndDlg, UINT Message, WPARAM wParam, LPARAM lParam);
+BOOL SEARCHMsgProc(HWND hWndDlg, UINT Message, WPARAM wParam, LPARAM lParam);
+// Moves hWnd over the centre of the main window's client area, top pixels
+// lower when top is not 0.
+void cwCenter(HWND hWnd, int top);
