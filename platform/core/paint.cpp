@@ -38,6 +38,7 @@ void platform::on_paint(HWND hwnd, PaintSurface& surface) {
     current = &ctx;
     SendMessage(hwnd, WM_PAINT, 0, 0);
     current = outer;
+    if (auto& hook = core::paint_end_hook()) hook(hwnd);
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {

@@ -18,6 +18,11 @@ std::function<void(const test::DrawTextCall&)>& paint_recorder() {
     return recorder;
 }
 
+std::function<void(HWND)>& paint_end_hook() {
+    static std::function<void(HWND)> hook;
+    return hook;
+}
+
 }  // namespace platform::core
 
 namespace platform::test {
@@ -28,6 +33,8 @@ void fail_create_window(bool fail) { core::faults().create_window = fail; }
 void set_paint_recorder(std::function<void(const DrawTextCall&)> recorder) {
     core::paint_recorder() = std::move(recorder);
 }
+
+void set_paint_end_hook(std::function<void(HWND)> hook) { core::paint_end_hook() = std::move(hook); }
 
 void reset_windows() {
     for (HWND hwnd : core::all_windows()) DestroyWindow(hwnd);

@@ -14,5 +14,6 @@ struct Faults {
 Faults& faults();
 
 std::function<void(const test::DrawTextCall&)>& paint_recorder();
+std::function<void(HWND)>& paint_end_hook();
 
 }  // namespace platform::core

@@ -36,7 +36,10 @@ std::string chosen_platform() {
     return p.empty() ? "xcb" : p;
 }
 
-std::optional<std::string> display_problem() {
+// The probe's connection is handed back open: an X server with no other
+// client resets itself when its last client leaves, and while it does it
+// turns Qt's own connection away. It is closed once Qt is connected.
+std::optional<std::string> display_problem(xcb_connection_t** probe) {
     if (chosen_platform() != "xcb") return std::nullopt;  // Qt reports its own
     const std::string display = env("DISPLAY");
     if (display.empty()) {
@@ -46,9 +49,11 @@ std::optional<std::string> display_problem() {
         return "no display to show the window on (DISPLAY is not set)";
     }
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const bool failed = xcb_connection_has_error(c) != 0;
-    xcb_disconnect(c);
-    if (failed) return "cannot connect to the display \"" + display + "\"";
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return "cannot connect to the display \"" + display + "\"";
+    }
+    *probe = c;
     return std::nullopt;
 }
 
@@ -76,13 +81,15 @@ void start_up_messages(QtMsgType type, const QMessageLogContext&, const QString&
 
 int platform_main(int argc, char** argv, const ResourceModule& resources, WinMainProc win_main) {
     g_name = program_name(argc > 0 ? argv[0] : nullptr);
-    if (const auto problem = display_problem()) {
+    xcb_connection_t* probe = nullptr;
+    if (const auto problem = display_problem(&probe)) {
         std::fprintf(stderr, "%s: %s\n", g_name.c_str(), problem->c_str());
         return 1;
     }
     const QtMessageHandler previous_handler = qInstallMessageHandler(start_up_messages);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous_handler);
+    if (probe) xcb_disconnect(probe);
     QGuiApplication::setDesktopFileName(QString::fromStdString(g_name));
 
     const MessageBoxPresenter previous = set_message_box_presenter(platform::qt::show_message_box);

@@ -36,6 +36,10 @@ struct DrawTextCall {
 // Receives every DrawText call beside the real painter. Empty: none.
 void set_paint_recorder(std::function<void(const DrawTextCall&)> recorder);
 
+// Called when a window's paint has ended, the window procedure's WM_PAINT
+// done: the start-up benchmark stops its clock here. Empty: none.
+void set_paint_end_hook(std::function<void(HWND)> hook);
+
 // Called by GetMessage when the queue is empty and the toolkit has nothing
 // pending, before it would block: a test drives the program from here.
 void set_idle_hook(std::function<void()> hook);
