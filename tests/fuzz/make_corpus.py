@@ -39,6 +39,9 @@ cases = {
     "space_and_punct": unit([b"   ", b"!?.", b"<b>x</b>", b"&amp;"], b"* <b>x</b> &amp; !?. *"),
     "at_the_limit": unit([b"a"], b"*" + b"a " * 16382 + b"a*"),
     "over_the_limit": unit([], b"*" + b"a" * 32767),
+    # A match in quote 999 comes back as the not-found value, and the next
+    # search goes on to quote 1000.
+    "quote_999": unit([b"the", b"zzz"], b"*" + b"a*" * 998 + b" the*" + b" the*"),
 }
 os.makedirs(out, exist_ok=True)
 for name, data in cases.items():

@@ -92,7 +92,11 @@ struct Model {
     }
 };
 
-// The find-next search written plainly over the model's text.
+// The find-next search written plainly over the model's text. It tells a
+// match in quote 999 from no match (kNone), which the store cannot: both
+// come back as QUOTE_NOT_FOUND.
+constexpr long kNone = -1;
+
 struct ModelSearch {
     std::string test;
     long counter = 0;
@@ -134,7 +138,7 @@ struct ModelSearch {
                 ++counter;
             }
         }
-        return QUOTE_NOT_FOUND;
+        return kNone;
     }
 };
 
@@ -210,12 +214,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The words in the order given, then each one again until it runs dry.
     ModelSearch expected;
+    // Returns the model's answer, so that "none" and "quote 999" stay apart.
     const auto search_both = [&](const std::string& word) {
         const long want = expected.find(word, model.text);
         const short got = search_for(word);
-        if (got != want) fail("StringSearch disagrees with the model", got);
+        if (got != (want == kNone ? QUOTE_NOT_FOUND : want)) fail("StringSearch disagrees with the model", got);
         check(got == QUOTE_NOT_FOUND || (got >= 0 && got <= stars), "a search result outside the text", got);
-        return got;
+        return want;
     };
     for (const std::string& word : in.words) search_both(word);
     for (const std::string& word : in.words) {
@@ -227,12 +232,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         long previous = -1;
         bool dry = false;
         for (long round = 0; round <= stars + 2 && !dry; ++round) {
-            const short got = search_both(word);
-            dry = got == QUOTE_NOT_FOUND;
+            const long got = search_both(word);
+            dry = got == kNone;
             if (!dry && ordinary && previous >= 0) check(got > previous, "a find-next pass went back", got);
             if (!dry) previous = got;
         }
-        if (dry) check(search_both(word) == QUOTE_NOT_FOUND, "a search that ran dry found something again");
+        if (dry) check(search_both(word) == kNone, "a search that ran dry found something again");
     }
 
     check(std::memcmp(pEditBuffer, in.file.data(), in.file.size()) == 0, "picks or searches changed the text");
