@@ -89,8 +89,10 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format) {
         return s ? s->text_width(t) : static_cast<int>(t.size()) * 8;
     };
     auto lines = core::lay_out_text(shown, *rect, format, width, line_height);
-    if (s)
+    if (s) {
+        s->text_shown(shown);
         for (const auto& line : lines) s->draw_line(line.x, line.y, line.text);
+    }
     if (auto& record = core::paint_recorder())
         record({ctx->hwnd, std::string(bytes), *rect, format, ctx->transparent, lines, line_height});
     return static_cast<int>(lines.size()) * line_height;

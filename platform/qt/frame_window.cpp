@@ -47,6 +47,9 @@ void ClientArea::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     QtPaintSurface surface(painter, background);
     on_paint(hwnd_, surface);
+    // Screen readers read the client area by its accessible name: the text
+    // just drawn. Setting a new one tells them it changed.
+    if (surface.spoken() != accessibleName()) setAccessibleName(surface.spoken());
 }
 
 void ClientArea::key(QKeyEvent* event, bool down) {

@@ -32,4 +32,13 @@ void QtPaintSurface::draw_line(int x, int y, std::string_view text) {
     painter_.drawText(x, y + metrics_.ascent(), from_utf8(text));
 }
 
+// A CR, a LF or both break the line on the screen; a reader gets one '\n'.
+void QtPaintSurface::text_shown(std::string_view text) {
+    QString t = from_utf8(text);
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!spoken_.isEmpty()) spoken_ += QLatin1Char('\n');
+    spoken_ += t;
+}
+
 }  // namespace platform::qt

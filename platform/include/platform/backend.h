@@ -34,6 +34,9 @@ public:
     virtual void set_transparent(bool transparent) = 0;
     // Draws one line of plain text with its top-left corner at (x, y).
     virtual void draw_line(int x, int y, std::string_view text) = 0;
+    // The whole text of one DrawText, as shown and before it is broken into
+    // lines: what a screen reader is to read.
+    virtual void text_shown(std::string_view /*text*/) {}
 };
 
 // One control of a dialog as the backend makes it. Text is UTF-8; rect is
