@@ -151,6 +151,12 @@ int run_check(const ToolOptions& options) {
                            std::to_string(spans[k].length()) + " bytes, cut to " + std::to_string(kQuoteBytes));
     }
 
+    // The search's not-found value is a quote number too: finding that quote
+    // looks to the user like finding nothing.
+    if (last_quote >= QUOTE_NOT_FOUND && spans[QUOTE_NOT_FOUND].length() > 0)
+        report.problem(QUOTE_NOT_FOUND, spans[QUOTE_NOT_FOUND].start,
+                       "a search that finds this quote says no quotes were found (999 means none found)");
+
     int draws_with_text = 0;
     for (long k = 0; k < kDraws && k <= last_quote; ++k) {
         if (spans[k].length() > 0) {
