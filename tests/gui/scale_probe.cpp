@@ -1,0 +1,104 @@
+// Starts the program in-process on the offscreen platform, in a scratch
+// folder whose collection holds one long quote everywhere, and at its first
+// idle moment prints what the screen holds, in device pixels: the device
+// pixel ratio, the window, the menu bar and the client area, the text box,
+// each line drawn with its place, and the box around the ink of the client
+// area. Then it quits. scale_test compares two runs at different
+// QT_SCALE_FACTOR settings.
+#include "platform/qt/qt_backend.h"
+#include "platform/test_seam.h"
+#include "platform/user.h"
+#include "quote/quote.h"
+#include "res/resources.h"
+#include "shell/ZIDODI.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMenuBar>
+#include <QPalette>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kQuote[] =
+    "Measure twice and cut once, for the saw forgives nothing; and when the plank is short after all, "
+    "remember that the cut was made by the hand that held the rule.";
+
+int g_scale_status = 1;
+std::vector<platform::test::DrawTextCall> g_draws;
+
+void report() {
+    QWidget* frame = platform::qt::qt_backend()->widget(hWndMain);
+    QWidget* client = frame ? frame->findChild<QWidget*>("client") : nullptr;
+    auto* bar = frame ? frame->findChild<QMenuBar*>() : nullptr;
+    if (!client || !bar || g_draws.empty()) {
+        std::fprintf(stderr, "scale_probe: no window, menu bar or paint\n");
+        PostQuitMessage(1);
+        return;
+    }
+    const qreal dpr = client->devicePixelRatioF();
+    auto px = [dpr](int logical) { return static_cast<int>(logical * dpr + 0.5); };
+    std::printf("dpr %g\n", dpr);
+    std::printf("frame %d %d\n", px(frame->width()), px(frame->height()));
+    std::printf("menu_bar %d\n", px(bar->height()));
+    std::printf("client %d %d\n", px(client->width()), px(client->height()));
+    const auto& call = g_draws.back();
+    std::printf("box %d %d %d %d\n", px(call.rect.left), px(call.rect.top), px(call.rect.right), px(call.rect.bottom));
+    std::printf("line_height %d\n", px(call.line_height));
+    for (const auto& l : call.lines) std::printf("line %d %d %s\n", px(l.x), px(l.y), l.text.c_str());
+
+    const QImage shot = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = QApplication::palette().color(QPalette::Base).rgb();
+    int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x)
+            if (row[x] != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    std::printf("image %d %d\n", shot.width(), shot.height());
+    std::printf("ink %d %d %d %d\n", left, top, right, bottom);
+    g_scale_status = 0;
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    char tmpl[] = "/tmp/zidodi-scale-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const fs::path dir = tmpl;
+    {
+        std::ofstream out(dir / "zidodi.txt", std::ios::binary);
+        out << '*';
+        for (int k = 0; k < 110; ++k) out << kQuote << '*';
+    }
+    fs::current_path(dir);
+
+    QApplication app(argc, argv);
+    platform::test::set_paint_recorder([](const platform::test::DrawTextCall& c) { g_draws.push_back(c); });
+    bool reported = false;
+    platform::test::set_idle_hook([&reported] {
+        if (!reported) report();
+        reported = true;
+    });
+    const int status = platform::qt::run_win_main(zidodi_resources, WinMain);
+    fs::current_path("/");
+    fs::remove_all(dir);
+    return status == 0 ? g_scale_status : status;
+}
