@@ -1,0 +1,226 @@
+// Awkward key words, typed into the Search dialog of the running program and
+// given to `zidodi-quotes search`: the quote each finds, or the not-found
+// box with the key word exactly as the search saw it.
+#include "hardening.h"
+
+#include "platform/qt/qt_backend.h"
+#include "quote/quote.h"
+#include "res/KIRVAD.h"
+#include "shell/ZIDODI.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+const std::string kW63(63, 'w');
+const std::string kV63(63, 'v');
+
+// Begins with '*', so quote 0 is empty.
+const std::vector<std::string> kQuotes = {
+    "",
+    "\r\nAlpha beta gamma.\r\n",
+    "\r\n<b>x</b> is bold markup.\r\n",
+    "\r\nFish &amp; chips.\r\n",
+    "\r\n" + kW63 + " is a long word.\r\n",
+    "\r\n" + kV63 + "v is longer still.\r\n",
+    "\r\nReally !?. Yes.\r\n",
+    "\r\nCaf\xc3\xa9 cr\xc3\xa8me (UTF-8).\r\n",
+    "\r\nCaf\xe9 au lait (Windows-1252).\r\n",
+    "\r\nLast one.\r\n",
+};
+constexpr int kFirstDrawn = 9;
+
+std::string collection_text() {
+    std::string t;
+    for (const std::string& q : kQuotes) t += q + "*";
+    return t;
+}
+
+struct KeyWord {
+    const char* name;
+    std::string typed;         // as typed into the field (UTF-8) and given to the tool
+    int first, second;         // what the search returns for it, twice over
+    std::string searched;      // the key word the search gets: at most 63 bytes
+};
+
+void PrintTo(const KeyWord& k, std::ostream* os) { *os << k.name; }
+
+const KeyWord kKeyWords[] = {
+    // An empty word matches where the text's first token, the '*', stands,
+    // and never moves off it.
+    {"empty", "", 0, 0, ""},
+    {"63_characters", kW63, 4, QUOTE_NOT_FOUND, kW63},
+    {"64_characters_cut_to_a_token", kW63 + "w", 4, QUOTE_NOT_FOUND, kW63},
+    // Cut to 63, the word is the start of a longer token: no match.
+    {"64_characters_cut_inside_a_token", kV63 + "v", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, kV63},
+    {"500_characters", std::string(500, 'w'), 4, QUOTE_NOT_FOUND, kW63},
+    {"only_blanks", "   ", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "   "},
+    {"only_punctuation", "!?.", 6, QUOTE_NOT_FOUND, "!?."},
+    {"markup", "<b>x</b>", 2, QUOTE_NOT_FOUND, "<b>x</b>"},
+    {"entity", "&amp;", 3, QUOTE_NOT_FOUND, "&amp;"},
+    {"entity_not_there", "&lt;", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "&lt;"},
+    // Only A-Z and a-z meet their other case.
+    {"accented", "caf\xc3\xa9", 7, QUOTE_NOT_FOUND, "caf\xc3\xa9"},
+    {"accented_capitals", "CAF\xc3\x89", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "CAF\xc3\x89"},
+    // The '*' that opens the text, followed by a line break, is a token.
+    {"a_star_alone", "*", 0, 0, "*"},
+};
+
+class BadKeyWord : public Hardening, public ::testing::WithParamInterface<KeyWord> {
+protected:
+    void SetUp() override {
+        Hardening::SetUp();
+        std::memset(SearchWord, 0, sizeof SearchWord);
+        write_collection(collection_text());
+    }
+    void TearDown() override {
+        std::memset(SearchWord, 0, sizeof SearchWord);
+        Hardening::TearDown();
+    }
+};
+
+// The dialog on the screen (not a box), or null.
+QDialog* shown_dialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == "dialog") return d;
+    return nullptr;
+}
+
+struct BoxOnScreen {
+    QString title, text, label;
+    Qt::TextFormat format = Qt::AutoText, label_format = Qt::AutoText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool over_dialog = false;
+};
+
+TEST_P(BadKeyWord, TheSearchDialogFindsItOrSaysSoLiterally) {
+    const KeyWord& k = GetParam();
+    // The real box, looked at while it is up and then dismissed.
+    std::vector<BoxOnScreen> seen;
+    set_message_box_presenter([&](const MessageBoxRequest& r) {
+        QTimer::singleShot(0, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(b, nullptr) << "no box up";
+            BoxOnScreen s{b->windowTitle(), b->text(), {}, b->textFormat(), Qt::AutoText, b->icon(),
+                          b->parentWidget() == shown_dialog()};
+            if (auto* label = b->findChild<QLabel*>("qt_msgbox_label")) {
+                s.label = label->text();
+                s.label_format = label->textFormat();
+            }
+            seen.push_back(s);
+            QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        return platform::qt::show_message_box(r);
+    });
+    const std::time_t second = hardening::second_drawing(kFirstDrawn);
+    ASSERT_GE(second, 0);
+    const int status = run_at(second, {
+        [&] {
+            EXPECT_EQ(last_drawn(), kQuotes[kFirstDrawn]);
+            press(Qt::Key_F3);
+        },
+        [&] {
+            QDialog* d = shown_dialog();
+            ASSERT_NE(d, nullptr) << "the Search dialog opened";
+            QTest::keyClick(d->windowHandle(), Qt::Key_Tab);
+            auto* field = d->findChild<QLineEdit*>(QStringLiteral("item_%1").arg(IDC_KEYWORD));
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(field->hasFocus());
+            // One key press per character, with the character as its text,
+            // as a keyboard layout that has it would send.
+            for (const QChar c : QString::fromStdString(k.typed))
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            EXPECT_EQ(field->text().toStdString(), k.typed);
+            auto* find = d->findChild<QPushButton*>(QStringLiteral("item_%1").arg(IDC_FIND));
+            ASSERT_NE(find, nullptr);
+            QTest::mouseClick(find, Qt::LeftButton);
+        },
+        [&] {
+            EXPECT_EQ(shown_dialog(), nullptr) << "the dialog closes after every Find";
+            EXPECT_EQ(std::string(SearchWord), k.searched);
+            if (k.first == QUOTE_NOT_FOUND) {
+                ASSERT_EQ(seen.size(), 1u);
+                const QString expected =
+                    QString::fromStdString("No quotes were found\ncontaining \"" + k.searched + "\"");
+                EXPECT_EQ(seen[0].text, expected);
+                EXPECT_EQ(seen[0].label, expected) << "what the box shows";
+                EXPECT_EQ(seen[0].format, Qt::PlainText);
+                EXPECT_EQ(seen[0].label_format, Qt::PlainText);
+                EXPECT_EQ(seen[0].title, "");
+                EXPECT_EQ(seen[0].icon, QMessageBox::Information);
+                EXPECT_TRUE(seen[0].over_dialog);
+                EXPECT_EQ(last_drawn(), kQuotes[kFirstDrawn]) << "the quote before stays";
+            } else {
+                EXPECT_TRUE(seen.empty());
+                EXPECT_EQ(last_drawn(), kQuotes[static_cast<size_t>(k.first)]);
+            }
+            press(Qt::Key_Escape, Qt::ShiftModifier);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_P(BadKeyWord, SearchGivesTheSameResults) {
+    const KeyWord& k = GetParam();
+    const tool_test::ToolRun numbers = tool({"search", "--numbers", "--", k.typed, k.typed});
+    EXPECT_EQ(numbers.status, 0) << numbers.err;
+    EXPECT_EQ(numbers.out, std::to_string(k.first) + "\n" + std::to_string(k.second) + "\n");
+
+    const tool_test::ToolRun shown = tool({"search", "--", k.typed});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, k.first == QUOTE_NOT_FOUND ? "No quotes were found\ncontaining \"" + k.searched + "\"\n"
+                                                    : kQuotes[static_cast<size_t>(k.first)] + "\n");
+    EXPECT_EQ(shown.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hardening, BadKeyWord, ::testing::ValuesIn(kKeyWords),
+                         [](const ::testing::TestParamInfo<KeyWord>& info) { return std::string(info.param.name); });
+
+// Bytes no keyboard gives: the tool passes them to the search unchanged, so
+// a Windows-1252 collection is searched in its own bytes, and prints them
+// back unchanged when nothing is found.
+TEST_F(Hardening, SearchTakesKeyWordBytesAsTheyAre) {
+    write_collection(collection_text());
+    const struct {
+        std::string word;
+        std::string out;
+    } cases[] = {
+        {"caf\xe9", kQuotes[8] + "\n"},
+        {"CAF\xe9", kQuotes[8] + "\n"},
+        {"\x80\xff", "No quotes were found\ncontaining \"\x80\xff\"\n"},
+    };
+    for (const auto& c : cases) {
+        const tool_test::ToolRun r = tool({"search", c.word});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.out);
+    }
+    std::string every;
+    for (int b = 128; b <= 255; ++b) every += static_cast<char>(b);
+    const tool_test::ToolRun r = tool({"search", "--numbers", every});
+    EXPECT_EQ(r.out, "999\n");
+}
+
+// Quote 999 shares its number with "none found": a search that finds it
+// reports nothing found, and the next search goes on past it. check warns
+// of such a collection (see the bad collections).
+TEST_F(Hardening, AMatchInQuote999ReadsAsNoneFound) {
+    std::string t = "*";
+    for (int k = 1; k <= 1001; ++k) t += (k == 999 || k == 1000 ? " needle " : std::to_string(k)) + "*";
+    write_collection(t);
+    const tool_test::ToolRun r = tool({"search", "--numbers", "needle", "needle", "needle"});
+    EXPECT_EQ(r.out, "999\n1000\n999\n");
+    EXPECT_EQ(tool({"search", "needle"}).out, "No quotes were found\ncontaining \"needle\"\n");
+}
+
+}  // namespace
