@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QVariant>
 
 namespace platform::qt {
 
@@ -35,6 +36,8 @@ DialogWindow::DialogWindow(const DialogSetup& setup)
     if (setup.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
     setObjectName("dialog");
+    // The handle, for whoever finds the widget first (tests, tools).
+    setProperty("hwnd", QVariant::fromValue(reinterpret_cast<quintptr>(hwnd_)));
     setWindowTitle(QString::fromStdString(setup.caption));
     setFont(dialog_font(setup.font_name, setup.point_size));
     setSizeGripEnabled(false);
