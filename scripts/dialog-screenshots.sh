@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Takes pictures of the two dialogs over the zidodi window on a private Xvfb
+# (no window manager, so no title bars): the About box, the Search Word
+# dialog with a key word typed, and the not-found box over that dialog.
+# Each picture is the part of the screen the visible windows cover.
+# Usage: scripts/dialog-screenshots.sh BUILD_DIR OUTPUT_DIR
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:?usage: dialog-screenshots.sh BUILD_DIR OUTPUT_DIR}" && pwd)
+out=$(cd "${2:?usage: dialog-screenshots.sh BUILD_DIR OUTPUT_DIR}" && pwd)
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "dialog-screenshots.sh: $tool is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-dialogs.XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+cp "$top/data/zidodi.txt" "$work/zidodi.txt"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+display=""
+for _ in $(seq 1 100); do
+  display=$(tr -dc '0-9' <"$work/display")
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || { cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display"
+
+(cd "$work" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" \
+   "$build/bin/zidodi") >"$work/zidodi.log" 2>&1 &
+app_pid=$!
+main=$(timeout 30 xdotool search --sync --onlyvisible --name '^KIRVA$' | head -n 1)
+[ -n "$main" ] || { cat "$work/zidodi.log" >&2; echo "dialog-screenshots.sh: no KIRVA window" >&2; exit 1; }
+sleep 1
+
+# The screen under every visible window, with a margin, saved as $1.
+shoot() {
+  local x0=100000 y0=100000 x1=0 y1=0 w screen_width
+  screen_width=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+  for w in $(xdotool search --onlyvisible --name '.*'); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    # not the root window, nor the toolkit's 1-pixel helpers
+    [ "$WIDTH" -gt 1 ] && [ "$HEIGHT" -gt 1 ] && [ "$WIDTH" -lt "$screen_width" ] || continue
+    [ "$X" -lt "$x0" ] && x0=$X
+    [ "$Y" -lt "$y0" ] && y0=$Y
+    [ $((X + WIDTH)) -gt "$x1" ] && x1=$((X + WIDTH))
+    [ $((Y + HEIGHT)) -gt "$y1" ] && y1=$((Y + HEIGHT))
+  done
+  x0=$((x0 > 8 ? x0 - 8 : 0)); y0=$((y0 > 8 ? y0 - 8 : 0))
+  import -window root "$work/root.png"
+  convert "$work/root.png" -crop "$((x1 - x0 + 8))x$((y1 - y0 + 8))+$x0+$y0" +repage "$out/$1"
+  echo "$out/$1"
+}
+
+# Waits for a window whose title matches $1 and gives it the keys.
+wait_for() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+
+xdotool windowfocus --sync "$main" key F1
+about=$(wait_for '^ABOUT KIRVA$')
+sleep 0.5
+shoot about.png
+xdotool windowfocus --sync "$about" key Escape
+sleep 0.5
+
+xdotool windowfocus --sync "$main" key F3
+search=$(wait_for '^Search Word$')
+xdotool windowfocus --sync "$search" key Tab
+xdotool type --delay 20 'no such word'
+sleep 0.5
+shoot search.png
+# Back to "Find" and press it: nothing holds the key word, so the box comes.
+xdotool key shift+Tab space
+sleep 1
+shoot not-found.png
+xdotool key Return
+sleep 0.5
+xdotool windowfocus --sync "$main" key --clearmodifiers shift+Escape
+wait "$app_pid"
+app_pid=""
