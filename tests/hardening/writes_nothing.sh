@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The program and the tool write nothing: each runs under strace, the window
+# program on a private X server driven by keys (another quote, the About box,
+# a search, close), the tool through each command. Any open for writing,
+# creation, rename or removal of a file fails the test, with two exceptions
+# that are the toolkit's and not ours, both printed so they stay visible:
+# /dev/null (opened read-write by the D-Bus library for a helper it tries to
+# start), and anything under the cache and runtime folders ($HOME/.cache,
+# $XDG_RUNTIME_DIR), which Qt and fontconfig may use on their own.
+#   writes_nothing.sh ZIDODI ZIDODI_QUOTES COLLECTION
+set -u
+zidodi=$1 tool=$2 collection=$3
+command -v strace >/dev/null || { echo "strace is needed (scripts/deps.sh)" >&2; exit 2; }
+work=$(mktemp -d /tmp/zidodi-writes-XXXXXX)
+on_exit='rm -rf "$work"'
+. "$(dirname "$0")/x_session.sh"
+
+mkdir -p "$work/home" "$work/run" "$work/cwd"
+chmod 700 "$work/run"
+cp "$collection" "$work/cwd/zidodi.txt"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME
+export XDG_DATA_DIRS="$work/nowhere"
+# LeakSanitizer cannot run under ptrace; leaks are the other tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+calls=open,openat,openat2,creat,rename,renameat,renameat2,unlink,unlinkat,rmdir,mkdir,mkdirat,link,linkat,symlink,symlinkat,truncate
+failed=0
+
+# Prints the calls in a trace that write, create or remove; returns 1 when
+# any of them is not the toolkit's.
+judge() {  # trace, what
+  local line path bad=0
+  while IFS= read -r line; do
+    path=$(printf '%s\n' "$line" | sed -n 's/^[^"]*"\([^"]*\)".*/\1/p')
+    case "$path" in
+      /dev/null | "$XDG_RUNTIME_DIR" | "$XDG_RUNTIME_DIR"/* | "$HOME/.cache" | "$HOME/.cache"/*)
+        echo "$2, the toolkit's: $line" ;;
+      *) echo "$2 WRITES: $line"; bad=1 ;;
+    esac
+  done < <(grep -E '^[0-9]+ +(open|openat|openat2)\(.*(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)' "$1"
+           grep -E '^[0-9]+ +(creat|rename|renameat|renameat2|unlink|unlinkat|rmdir|mkdir|mkdirat|link|linkat|symlink|symlinkat|truncate)\(' "$1")
+  return $bad
+}
+
+# The trace saw the collection read, so it was watching the right process.
+read_collection() {  # trace, what
+  grep -qE '"[^"]*zidodi\.txt", O_RDONLY' "$1" || { echo "$2: the trace shows no read of zidodi.txt" >&2; return 1; }
+}
+
+start_x
+cd "$work/cwd"
+strace -f -qq -o "$work/zidodi.trace" -e trace="$calls" "$zidodi" 2>"$work/zidodi.err" &
+pid=$!
+step() {  # what, command...
+  local what=$1; shift
+  "$@" || { echo "zidodi: could not $what" >&2; failed=1; return 1; }
+}
+if main=$(wait_window KIRVA); then
+  xdotool windowfocus --sync "$main"
+  step "press F2" xdotool key F2
+  step "open About with F1" xdotool key F1 && step "see About" wait_window "ABOUT KIRVA" >/dev/null &&
+    step "close About with Esc" xdotool key Escape && step "see About close" wait_closed "ABOUT KIRVA"
+  xdotool windowfocus --sync "$main"
+  # Find has the focus: Tab to the field, type, back to Find and press it.
+  step "open Search with F3" xdotool key F3 && step "see Search" wait_window "Search Word" >/dev/null &&
+    step "type a key word" xdotool key Tab && xdotool type --delay 20 "the" &&
+    step "press Find" xdotool key shift+Tab space && step "see Search close" wait_closed "Search Word"
+  xdotool windowfocus --sync "$main"
+  step "close with Shift+Esc" xdotool key shift+Escape
+else
+  failed=1
+fi
+wait_gone "$pid"
+if [ "$gone_status" != 0 ]; then
+  echo "zidodi ended with status $gone_status" >&2
+  cat "$work/zidodi.err" >&2
+  failed=1
+fi
+read_collection "$work/zidodi.trace" zidodi || failed=1
+judge "$work/zidodi.trace" zidodi || failed=1
+
+for command in "check" "show 1" "random" "search the the -f zidodi.txt"; do
+  # shellcheck disable=SC2086
+  strace -f -qq -o "$work/tool.trace" -e trace="$calls" "$tool" $command >/dev/null 2>&1
+  read_collection "$work/tool.trace" "zidodi-quotes $command" || failed=1
+  # The tool has no toolkit: nothing at all is allowed.
+  if grep -E '(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)|^[0-9]+ +(creat|rename|renameat|renameat2|unlink|unlinkat|rmdir|mkdir|mkdirat|link|linkat|symlink|symlinkat|truncate)\(' "$work/tool.trace"; then
+    echo "zidodi-quotes $command writes" >&2
+    failed=1
+  fi
+done
+
+[ "$failed" = 0 ] && echo "nothing written"
+exit "$failed"
