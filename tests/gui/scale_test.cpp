@@ -1,7 +1,7 @@
 // On a high-density screen the window is the same window, only bigger: with
-// QT_SCALE_FACTOR=2 the window, the menu bar, the margins, the lines and the
-// ink of the text all take twice the device pixels, and the quote breaks
-// into the very same lines.
+// QT_SCALE_FACTOR=2 (or a screen whose fonts are set to 192 dpi) the window,
+// the menu bar, the margins, the lines and the ink of the text all take
+// twice the device pixels, and the quote breaks into the very same lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,9 +20,10 @@ struct Shown {
     std::vector<std::pair<int, int>> places;          // where each line starts
 };
 
-Shown probe(const char* scale) {
+// environment: NAME=VALUE words put before the probe's command.
+Shown probe(const std::string& environment) {
     Shown s;
-    const std::string command = std::string("QT_SCALE_FACTOR=") + scale + " '" + SCALE_PROBE + "'";
+    const std::string command = environment + " '" + SCALE_PROBE + "'";
     FILE* p = popen(command.c_str(), "r");
     if (!p) {
         ADD_FAILURE() << "cannot run " << command;
@@ -53,35 +54,53 @@ Shown probe(const char* scale) {
     return s;
 }
 
-std::vector<int> times(std::vector<int> v, int k) {
-    for (int& x : v) x *= k;
+std::vector<int> times(std::vector<int> v, double k) {
+    for (int& x : v) x = static_cast<int>(x * k + 0.5);
     return v;
 }
 
-TEST(HighDensity, ScaleTwoDoublesEverythingAndKeepsTheLineBreaks) {
-    const Shown one = probe("1");
-    const Shown two = probe("2");
+struct Scale {
+    const char* name;
+    const char* environment;
+    double factor;
+};
+
+class HighDensity : public ::testing::TestWithParam<Scale> {};
+
+TEST_P(HighDensity, EverythingGrowsByTheFactorAndTheLineBreaksStay) {
+    const double k = GetParam().factor;
+    const Shown one = probe("QT_SCALE_FACTOR=1");
+    const Shown big = probe(GetParam().environment);
     ASSERT_EQ(one.dpr, 1.0);
-    ASSERT_EQ(two.dpr, 2.0) << "the scale factor took effect";
+    ASSERT_EQ(big.dpr, k) << "the setting took effect";
 
     for (const char* key : {"frame", "menu_bar", "client", "box", "line_height", "image"}) {
-        ASSERT_FALSE(one.numbers.at(key).empty()) << key;
-        EXPECT_EQ(two.numbers.at(key), times(one.numbers.at(key), 2)) << key;
+        ASSERT_TRUE(one.numbers.count(key) && !one.numbers.at(key).empty()) << key;
+        EXPECT_EQ(big.numbers.at(key), times(one.numbers.at(key), k)) << key;
     }
     ASSERT_GT(one.lines.size(), 2u) << "the quote wraps";
-    EXPECT_EQ(two.lines, one.lines) << "the same words on each line";
-    ASSERT_EQ(two.places.size(), one.places.size());
+    EXPECT_EQ(big.lines, one.lines) << "the same words on each line";
+    ASSERT_EQ(big.places.size(), one.places.size());
     for (std::size_t i = 0; i < one.places.size(); ++i) {
-        EXPECT_EQ(two.places[i].first, 2 * one.places[i].first) << "line " << i;
-        EXPECT_EQ(two.places[i].second, 2 * one.places[i].second) << "line " << i;
+        EXPECT_EQ(big.places[i].first, times({one.places[i].first}, k)[0]) << "line " << i;
+        EXPECT_EQ(big.places[i].second, times({one.places[i].second}, k)[0]) << "line " << i;
     }
-    // Glyphs drawn at twice the size cover twice the span, give or take the
-    // rounding of their edges.
+    // Glyphs drawn bigger cover a span that many times wider and taller,
+    // give or take the rounding of their edges.
     const std::vector<int>& ink1 = one.numbers.at("ink");
-    const std::vector<int>& ink2 = two.numbers.at("ink");
+    const std::vector<int>& ink2 = big.numbers.at("ink");
     ASSERT_EQ(ink1.size(), 4u);
     ASSERT_EQ(ink2.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ink2[i], 2 * ink1[i], 3) << "ink edge " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ink2[i], ink1[i] * k, 3) << "ink edge " << i;
 }
+
+const Scale kScales[] = {
+    {"ScaleFactor2", "QT_SCALE_FACTOR=2", 2.0},
+    {"FontDpi192", "QT_FONT_DPI=192", 2.0},
+    {"ScaleFactor1_5", "QT_SCALE_FACTOR=1.5", 1.5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, HighDensity, ::testing::ValuesIn(kScales),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
