@@ -240,6 +240,10 @@ TEST_F(Dialogs, TheNotFoundBoxIsShownOverTheOpenDialogAndTheKeyWordLiterally) {
                 box.label_text = label->text();
                 box.label_format = label->textFormat();
             }
+            // The main window's keys are dead under the box too.
+            now = 1001;
+            for (QWindow* w : {frame()->windowHandle(), d ? d->windowHandle() : nullptr})
+                for (Qt::Key k : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3}) if (w) QTest::keyClick(w, k);
             QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton);
         });
         const int result = platform::qt::show_message_box(r);
@@ -271,6 +275,8 @@ TEST_F(Dialogs, TheNotFoundBoxIsShownOverTheOpenDialogAndTheKeyWordLiterally) {
         },
     });
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(watcher.shown, (std::vector<QString>{"KIRVA", "Search Word", ""}))
+        << "one dialog and one box, nothing opened under the box";
 }
 
 // Enter, in the field or on "Find", leaves the dialog as it is; Esc and
