@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVariant>
+#include <QWindow>
 
 namespace platform::qt {
 
@@ -126,6 +127,11 @@ void DialogWindow::place(const RECT& frame) {
     const int height = std::max(1, frame.bottom - frame.top);
     setFixedSize(width, height);
     setGeometry(frame.left, frame.top, width, height);
+}
+
+void DialogWindow::stand_over(QWindow* owner) {
+    create();
+    windowHandle()->setTransientParent(owner);
 }
 
 // Esc and Enter belong to the dialog, not to a default button: they arrive

@@ -21,6 +21,8 @@ public:
     QWidget* control(HWND hwnd) const;
     void set_control_text(HWND hwnd, const QString& text);
     void place(const RECT& frame);
+    // Makes the dialog's window now, to stand over the owner's.
+    void stand_over(QWindow* owner);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 namespace platform::qt {
 namespace {
@@ -20,16 +21,29 @@ QMessageBox::Icon icon_for(UINT type) {
 
 QString shown(const std::string& bytes) { return QString::fromStdString(display_text(bytes)); }
 
+// A box whose window can be made before it is shown.
+class Box final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    using QWidget::create;
+};
+
 }  // namespace
 
 int show_message_box(const MessageBoxRequest& request) {
     QWidget* owner = nullptr;
     if (QtBackend* b = qt_backend(); b && request.owner) owner = b->widget(request.owner);
     const std::string caption = request.caption.value_or(kDefaultMessageBoxTitle);
-    QPointer<QMessageBox> box = new QMessageBox(icon_for(request.type), shown(caption), shown(request.text),
-                                                QMessageBox::Ok, owner);
+    QPointer<Box> box =
+        new Box(icon_for(request.type), shown(caption), shown(request.text), QMessageBox::Ok, owner);
     box->setTextFormat(Qt::PlainText);
     box->setObjectName("message_box");
+    // On X, Qt gives a window with an empty title the program's name; a box
+    // asked for with an empty caption keeps its title bar empty.
+    if (caption.empty()) {
+        box->create();
+        box->windowHandle()->setTitle(QStringLiteral(" "));
+    }
     box->exec();
     delete box.data();
     return IDOK;

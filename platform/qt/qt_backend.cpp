@@ -137,10 +137,7 @@ void QtBackend::paint_now(HWND hwnd) {
 
 bool QtBackend::create_dialog(const DialogSetup& setup) {
     auto d = std::make_unique<DialogWindow>(setup);
-    if (QWidget* o = widget(setup.owner)) {
-        d->winId();
-        d->windowHandle()->setTransientParent(o->windowHandle());
-    }
+    if (QWidget* o = widget(setup.owner)) d->stand_over(o->windowHandle());
     dialogs_[setup.hwnd] = std::move(d);
     return true;
 }

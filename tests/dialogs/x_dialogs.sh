@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The dialogs on a real X server, as a window manager sees them: their
+# titles, each standing over the window it belongs to (the dialogs over the
+# main window, the not-found box over the Search dialog), the box's title
+# bar empty rather than the program's name. Driven with xdotool; the
+# program then ends with status 0.
+#   x_dialogs.sh ZIDODI
+set -u
+zidodi=$(realpath "$1")
+command -v xprop >/dev/null || { echo "xprop is needed (scripts/deps.sh)" >&2; exit 2; }
+work=$(mktemp -d /tmp/zidodi-xdialogs-XXXXXX)
+on_exit='rm -rf "$work"'
+. "$(dirname "$0")/../hardening/x_session.sh"
+start_x
+mkdir -m 700 "$work/run"
+printf '*\r\nAn apple a day.\r\n*\r\nPears only.\r\n*\r\nNothing else.\r\n*' >"$work/zidodi.txt"
+(cd "$work" && XDG_RUNTIME_DIR="$work/run" exec "$zidodi") >"$work/zidodi.log" 2>&1 &
+app=$!
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# The window id a window is transient for, in decimal; empty if none.
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p' | xargs -r printf '%d\n'; }
+net_name() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'; }
+
+main=$(wait_window KIRVA) || { cat "$work/zidodi.log"; exit 1; }
+
+xdotool windowfocus --sync "$main" key F1
+if about=$(wait_window "ABOUT KIRVA"); then
+  [ "$(transient_for "$about")" = "$main" ] || fail "About does not stand over the main window"
+  xdotool windowfocus --sync "$about" key Escape
+  wait_closed "ABOUT KIRVA" || fail "Esc left About open"
+else
+  fail "F1 opened no About box"
+fi
+
+xdotool windowfocus --sync "$main" key F3
+if search=$(wait_window "Search Word"); then
+  [ "$(transient_for "$search")" = "$main" ] || fail "Search Word does not stand over the main window"
+  xdotool windowfocus --sync "$search" key Tab
+  xdotool type --delay 20 zzqx
+  xdotool key shift+Tab space
+  box=""
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+      [ "$(transient_for "$w")" = "$search" ] && box=$w
+    done
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -n "$box" ]; then
+    title=$(net_name "$box")
+    [ -z "${title// /}" ] || fail "the not-found box's title bar reads \"$title\", not nothing"
+    xdotool search --onlyvisible --name '^Search Word$' >/dev/null || fail "the dialog went before the box"
+    xdotool windowfocus --sync "$box" key Return
+    wait_closed "Search Word" || fail "the dialog stayed after the box"
+  else
+    fail "no box stood over the Search dialog"
+  fi
+else
+  fail "F3 opened no Search dialog"
+fi
+
+xdotool windowfocus --sync "$main" key --clearmodifiers shift+Escape
+wait_gone "$app"
+[ "$gone_status" = 0 ] || fail "exit status $gone_status"
+[ $failed = 0 ] || cat "$work/zidodi.log"
+exit $failed
