@@ -36,6 +36,8 @@ void set_paint_recorder(std::function<void(const DrawTextCall&)> recorder) {
 
 void set_paint_end_hook(std::function<void(HWND)> hook) { core::paint_end_hook() = std::move(hook); }
 
+int window_count() { return static_cast<int>(core::all_windows().size()); }
+
 void reset_windows() {
     for (HWND hwnd : core::all_windows()) DestroyWindow(hwnd);
     core::clear_classes();

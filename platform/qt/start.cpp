@@ -1,6 +1,7 @@
 // The process start-up around WinMain. It finds out first whether there is
 // a display to talk to, because Qt aborts the process when it cannot
 // connect; without one the program says so in one line and ends with 1.
+#include "counts.h"
 #include "platform/qt/qt_backend.h"
 
 #include <QApplication>
@@ -91,9 +92,11 @@ int platform_main(int argc, char** argv, const ResourceModule& resources, WinMai
     qInstallMessageHandler(previous_handler);
     if (probe) xcb_disconnect(probe);
     QGuiApplication::setDesktopFileName(QString::fromStdString(g_name));
+    platform::qt::start_layer_counts();
 
     const MessageBoxPresenter previous = set_message_box_presenter(platform::qt::show_message_box);
     const int status = platform::qt::run_win_main(resources, win_main);
+    platform::qt::print_layer_counts_at_exit();
     set_message_box_presenter(previous);
     return status;
 }

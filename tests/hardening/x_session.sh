@@ -22,7 +22,7 @@ start_x() {
   export DISPLAY=":$number"
   unset WAYLAND_DISPLAY
   export QT_QPA_PLATFORM=xcb
-  trap 'stop_x; ${on_exit:-:}' EXIT
+  trap 'stop_x; eval "${on_exit:-:}"' EXIT
 }
 
 stop_x() {

@@ -51,4 +51,7 @@ void reset_windows();
 // How many messages wait in the queue.
 int queued_message_count();
 
+// How many windows (main window, dialogs, their controls) the window table holds.
+int window_count();
+
 }  // namespace platform::test
