@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace platform::qt {
@@ -54,11 +55,11 @@ int live_timers() {
 
 void print_counts(const char* when) {
     std::fprintf(stderr, "zidodi counts %s: windows %d, queued %d, widgets %d, top-level widgets %d, timers %d, "
-                         "key presses %ld\n",
+                         "key presses %ld, heap in use %zu KiB\n",
                  when, test::window_count(), test::queued_message_count(),
                  static_cast<int>(QApplication::allWidgets().size()),
                  static_cast<int>(QApplication::topLevelWidgets().size()), live_timers(),
-                 key_counter ? key_counter->presses : 0L);
+                 key_counter ? key_counter->presses : 0L, mallinfo2().uordblks / 1024);
     std::fflush(stderr);
 }
 

@@ -1,6 +1,7 @@
 // What the layer holds, for a long run to check that nothing piles up:
 // windows in the window table, messages queued, Qt widgets and top-level
-// widgets, Qt timers, and key presses seen. Off unless the environment
+// widgets, Qt timers, key presses seen, and the bytes malloc has handed out
+// and not had back. Off unless the environment
 // names ZIDODI_COUNTS; then SIGUSR1 prints one line on standard error while
 // the program runs, and one more is printed when WinMain has returned.
 #pragma once

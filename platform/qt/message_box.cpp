@@ -3,6 +3,8 @@
 // touched, so messages posted meanwhile wait until the box is gone.
 #include "platform/qt/qt_backend.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
@@ -38,6 +40,13 @@ int show_message_box(const MessageBoxRequest& request) {
         new Box(icon_for(request.type), shown(caption), shown(request.text), QMessageBox::Ok, owner);
     box->setTextFormat(Qt::PlainText);
     box->setObjectName("message_box");
+    // Every box's OK button loads its own copy of the style's icon, and Qt's
+    // pixmap cache keeps each copy it has drawn until the cache is full (10
+    // MiB): one icon kept for the run keeps a long run's memory flat.
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+        static const QIcon* const ok_icon = new QIcon(ok->icon());
+        ok->setIcon(*ok_icon);
+    }
     // On X, Qt gives a window with an empty title the program's name; a box
     // asked for with an empty caption keeps its title bar empty.
     if (caption.empty()) {
