@@ -390,6 +390,7 @@ TEST_F(Hardening, CheckOfAFileWhoseSizeIsNotWhatItHolds) {
         const char* target;
         bool claims_more;
     } files[] = {{"/sys/devices/system/cpu/online", true}, {"/proc/version", false}};
+    int tried = 0;
     for (const auto& f : files) {
         struct stat st {};
         std::ifstream in(f.target, std::ios::binary);
@@ -399,6 +400,7 @@ TEST_F(Hardening, CheckOfAFileWhoseSizeIsNotWhatItHolds) {
             std::printf("%s does not claim a size other than what it holds here; not tried\n", f.target);
             continue;
         }
+        ++tried;
         fs::remove(here() / "zidodi.txt");
         fs::create_symlink(f.target, here() / "zidodi.txt");
         const tool_test::ToolRun r = tool({"check"});
@@ -411,6 +413,7 @@ TEST_F(Hardening, CheckOfAFileWhoseSizeIsNotWhatItHolds) {
             expect_lines(r.out, {summary(0, 0, 0)});
         }
     }
+    if (tried == 0) GTEST_SKIP() << "no kernel file here claims a size other than what it holds";
 }
 
 }  // namespace
