@@ -66,6 +66,13 @@ if main=$(wait_window KIRVA); then
     step "type a key word" xdotool key Tab && xdotool type --delay 20 "the" &&
     step "press Find" xdotool key shift+Tab space && step "see Search close" wait_closed "Search Word"
   xdotool windowfocus --sync "$main"
+  # A key word found nowhere: the not-found box, dismissed with Enter (which
+  # the dialog itself ignores), then the dialog closes.
+  step "open Search again" xdotool key F3 && step "see Search again" wait_window "Search Word" >/dev/null &&
+    step "type a key word found nowhere" xdotool key Tab ctrl+a && xdotool type --delay 20 "zqxw" &&
+    step "press Find again" xdotool key shift+Tab space && sleep 0.3 &&
+    step "dismiss the box" xdotool key Return && step "see Search close again" wait_closed "Search Word"
+  xdotool windowfocus --sync "$main"
   step "close with Shift+Esc" xdotool key shift+Escape
 else
   failed=1
