@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -23,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::string_literals;
 using hardening::sound;
 
 struct Box {
