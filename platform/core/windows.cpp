@@ -194,6 +194,24 @@ void ClientToScreen(HWND hwnd, POINT* pt) {
     pt->y += w->client_rect.top;
 }
 
+// The toolkit reports where the window now stands; a move the program made
+// itself comes back here with nothing to change.
+void platform::on_moved(HWND hwnd, int x, int y) {
+    Window* w = find_window(hwnd);
+    if (!w || !w->in_toolkit) return;
+    const RECT frame = toolkit_frame(w->window_rect, w->style);
+    const int dx = x - frame.left, dy = y - frame.top;
+    if (dx == 0 && dy == 0) return;
+    for (RECT* r : {&w->window_rect, &w->client_rect}) {
+        r->left += dx;
+        r->right += dx;
+        r->top += dy;
+        r->bottom += dy;
+    }
+    const RECT c = w->client_rect;
+    SendMessage(hwnd, WM_MOVE, 0, make_lparam(c.left, c.top));
+}
+
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     Window* w = find_window(hwnd);
     if (!w) return FALSE;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -134,6 +135,14 @@ void FrameWindow::place(const RECT& frame) {
 void FrameWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     on_close_request(hwnd_);
+}
+
+// A window moved by the user or the window manager keeps the program's idea
+// of where its client area is right, which the dialogs centre themselves on.
+void FrameWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    const QRect g = geometry();
+    on_moved(hwnd_, g.x(), g.y());
 }
 
 void FrameWindow::changeEvent(QEvent* event) {

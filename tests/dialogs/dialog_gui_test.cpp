@@ -450,6 +450,46 @@ TEST_P(About, OpensCentredOnTheClientAreaAndEachWayShutsIt) {
     EXPECT_EQ(run(steps), 0);
 }
 
+// The window manager or the user moves the main window: both dialogs open
+// centred on where its client area is now, not where it was created.
+TEST_F(Dialogs, DialogsCentreOnTheWindowWhereverItWasMoved) {
+    QPoint created;
+    const int status = run({
+        [&] {
+            created = frame()->pos();
+            frame()->move(created + QPoint(217, 143));
+        },
+        [&] {
+            ASSERT_EQ(frame()->pos(), created + QPoint(217, 143));
+            press(Qt::Key_F1);
+        },
+        [&] {
+            QDialog* d = shown_dialog();
+            ASSERT_NE(d, nullptr);
+            expect_centred(d);
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            ASSERT_EQ(shown_dialog(), nullptr);
+            frame()->move(created + QPoint(-31, 9));
+        },
+        [&] { press(Qt::Key_F3); },
+        [&] {
+            QDialog* d = shown_dialog();
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), "Search Word");
+            expect_centred(d);
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            EXPECT_EQ(shown_dialog(), nullptr);
+            EXPECT_EQ(last_drawn(), quote_at(1000));
+            press(Qt::Key_Escape, Qt::ShiftModifier);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, About,
                          ::testing::Values(AboutCase{"F1_OkClick", false, "click"}, AboutCase{"Menu_Esc", true, "esc"},
                                            AboutCase{"F1_TitleClose", false, "title"},

@@ -133,6 +133,9 @@ void on_edit_changed(HWND control, const std::string& text);
 void on_close_request(HWND hwnd);
 void on_minimized(HWND hwnd);
 void on_restored(HWND hwnd);
+// The window system moved the window (the user or the window manager did):
+// x, y is where the toolkit's frame now stands on the screen.
+void on_moved(HWND hwnd, int x, int y);
 void on_paint(HWND hwnd, PaintSurface& surface);
 
 // Bytes as the toolkit shows them: valid UTF-8 stays UTF-8, anything else is
