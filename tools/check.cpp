@@ -92,6 +92,19 @@ bool has_non_ascii(const char* text, long start, long end) {
     return false;
 }
 
+// True when text[bad, end) is one character cut short: a lead byte and
+// fewer continuation bytes than it asks for, and nothing else.
+bool cut_short_at(const char* text, long bad, long end) {
+    const auto lead = static_cast<unsigned char>(text[bad]);
+    const long wanted = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4                                 ? 4
+                                                                                       : 0;
+    if (wanted == 0 || bad + wanted <= end) return false;
+    for (long i = bad + 1; i < end; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+    return true;
+}
+
 class Report {
 public:
     void problem(long quote, long offset, const std::string& what) {
@@ -197,11 +210,17 @@ int run_check(const ToolOptions& options) {
         std::printf("... and %d more control bytes\n", controls - kMaxControlReports);
 
     // The window shows each quote as UTF-8 when it is valid UTF-8, else as
-    // Windows-1252; szText keeps at most 399 bytes of it.
+    // Windows-1252; szText keeps at most 399 bytes of it. A UTF-8 quote whose
+    // last character that cut splits is still shown as UTF-8, less that
+    // character.
     long legacy = 0, legacy_quote = -1, legacy_offset = -1, utf8_quotes = 0;
     for (long k = 0; k <= last_quote; ++k) {
         const long end = spans[k].start + std::min(spans[k].length(), kQuoteBytes);
         const long bad = first_non_utf8(text, spans[k].start, end);
+        if (bad >= 0 && cut_short_at(text, bad, end) && has_non_ascii(text, spans[k].start, bad)) {
+            ++utf8_quotes;
+            continue;
+        }
         if (bad >= 0) {
             if (legacy++ == 0) {
                 legacy_quote = k;

@@ -1,6 +1,7 @@
 // The one place where the program's bytes become text for the toolkit. The
 // bytes themselves are never changed: a string that is valid UTF-8 is shown
-// as such, any other is read byte by byte as Windows-1252.
+// as such (less a last character cut short), any other is read byte by byte
+// as Windows-1252.
 #include "platform/backend.h"
 
 #include <array>
@@ -40,6 +41,31 @@ bool valid_utf8(std::string_view s) {
     return true;
 }
 
+// How much of s is UTF-8 shown as UTF-8: all of it when it is valid; the
+// part before a last character cut short when that is the only fault and
+// the rest holds real UTF-8 (a long quote is cut at a byte count, which can
+// fall inside a character); otherwise none, and s is Windows-1252.
+std::size_t utf8_length(std::string_view s) {
+    bool multibyte = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8_sequence(s, i);
+        if (n > 1) multibyte = true;
+        if (n > 0) {
+            i += n;
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const std::size_t wanted = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4                                 ? 4
+                                                                                                  : 0;
+        if (!multibyte || wanted == 0 || i + wanted <= s.size()) return std::string_view::npos;
+        for (std::size_t k = i + 1; k < s.size(); ++k)
+            if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return std::string_view::npos;
+        return i;
+    }
+    return s.size();
+}
+
 // 0x80..0x9F in Windows-1252; the five unassigned bytes keep their C1 value.
 constexpr std::array<std::uint16_t, 32> kHighControls = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -62,7 +88,7 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 }  // namespace
 
 std::string display_text(std::string_view bytes) {
-    if (valid_utf8(bytes)) return std::string(bytes);
+    if (const std::size_t n = utf8_length(bytes); n != std::string_view::npos) return std::string(bytes.substr(0, n));
     std::string out;
     out.reserve(bytes.size() * 2);
     for (const char c : bytes) {

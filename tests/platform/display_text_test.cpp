@@ -26,7 +26,12 @@ const EncodingCase kCases[] = {
     {"OverlongIsNotUtf8", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
     {"SurrogateIsNotUtf8", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},
     {"BeyondUnicodeIsNotUtf8", "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xe2\x82\xac\xe2\x82\xac"},
-    {"OneBadByteMakesAllWindows1252", "\xc3\xa9 \xe9", "\xc3\x83\xc2\xa9 \xc3\xa9"},
+    {"Utf8CutInsideItsLastCharacter", "caf\xc3\xa9 na\xc3", "caf\xc3\xa9 na"},
+    {"Utf8CutInsideAThreeByteCharacter", "\xe2\x80\x94 x\xe2\x80", "\xe2\x80\x94 x"},
+    {"CutShortButNotAtTheEndIsWindows1252", "\xc3\xa9\xe2\x80 x", "\xc3\x83\xc2\xa9\xc3\xa2\xe2\x82\xac x"},
+    {"OneBadByteMakesAllWindows1252", "\xc3\xa9 \xe9 ok", "\xc3\x83\xc2\xa9 \xc3\xa9 ok"},
+    // After real UTF-8 a last lone lead byte reads as a character cut short.
+    {"LastLoneLeadByteAfterUtf8IsACutCharacter", "\xc3\xa9 \xe9", "\xc3\xa9 "},
     {"CtrlZStays", "end\x1a", "end\x1a"},
 };
 

@@ -138,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"windows_1252", "\nCaf\xe9.\n*" + kSound.substr(kSound.find('*') + 1), 0,
                   {"encoding: shown as Windows-1252 (not UTF-8 from quote 0, offset 4)"}},
         CheckCase{"utf8", "\nCaf\xc3\xa9.\n*" + kSound.substr(kSound.find('*') + 1), 0, {"encoding: shown as UTF-8"}},
+        // The 399-byte cut falls inside the second "é": still shown as UTF-8.
+        CheckCase{"utf8_cut_inside_a_character", kSound + "\xc3\xa9" + std::string(396, 'z') + "\xc3\xa9z*", 1,
+                  {"quote 103, offset " + std::to_string(kSoundBytes) + ": 401 bytes, cut to 399",
+                   "encoding: shown as UTF-8"}},
         CheckCase{"mixed_encodings", "\nCaf\xc3\xa9.\n*\nNa\xefve.\n*" + kSound.substr(kSound.find("\nQuote 2.")), 1,
                   {"quote 1, offset 12: not UTF-8, so 1 quotes are shown as Windows-1252 while 1 others are shown "
                    "as UTF-8"}}),
