@@ -21,4 +21,4 @@ build_and_test "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash "$top/scripts/package-check.sh" "$top/build"
 
 # The store's fuzz target for a bounded time on the kept corpus.
-bash "$top/scripts/fuzz.sh" "${ZIDODI_FUZZ_SECONDS:-60}" "$top/build-fuzz"
+bash "$top/scripts/fuzz.sh" "${ZIDODI_FUZZ_SECONDS:-60}"
