@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs it for a bounded time on the corpus.
 #   scripts/fuzz.sh [SECONDS] [BUILD_DIR]
 # SECONDS defaults to 60; BUILD_DIR to $ZIDODI_FUZZ_BUILD, else
-# ${TMPDIR:-/tmp}/zidodi-fuzz. Everything it writes stays in BUILD_DIR: the
+# ${TMPDIR:-/tmp}/zidodi-fuzz-<number of this checkout>. Everything it writes stays in BUILD_DIR: the
 # build, the inputs the fuzzer adds (BUILD_DIR/corpus) and any crash
 # (BUILD_DIR/crash-*, and the script fails); the kept corpus in
 # tests/fuzz/corpus is only read. A crash kept as a regression case goes
@@ -11,7 +11,8 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-build=${2:-${ZIDODI_FUZZ_BUILD:-${TMPDIR:-/tmp}/zidodi-fuzz}}
+# One default folder per checkout, so two checkouts never share a build.
+build=${2:-${ZIDODI_FUZZ_BUILD:-${TMPDIR:-/tmp}/zidodi-fuzz-$(printf '%s' "$top" | cksum | cut -d' ' -f1)}}
 
 for tool in clang++ cmake ninja; do
   command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool is missing; run scripts/deps.sh" >&2; exit 2; }
