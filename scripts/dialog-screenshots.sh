@@ -6,6 +6,7 @@
 # Usage: scripts/dialog-screenshots.sh BUILD_DIR OUTPUT_DIR
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/x_session.sh"
 build=$(cd "${1:?usage: dialog-screenshots.sh BUILD_DIR OUTPUT_DIR}" && pwd)
 out=$(cd "${2:?usage: dialog-screenshots.sh BUILD_DIR OUTPUT_DIR}" && pwd)
 for tool in Xvfb xdotool import convert; do
@@ -13,33 +14,23 @@ for tool in Xvfb xdotool import convert; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-dialogs.XXXXXX")
-xvfb_pid=""
 app_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  # Under set -e a program already gone must not cut the clean-up short.
+  [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+  x_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 mkdir -m 700 "$work/runtime"
 cp "$top/data/zidodi.txt" "$work/zidodi.txt"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-  display=$(tr -dc '0-9' <"$work/display")
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$display"
+x_start 10 -screen 0 1024x768x24 || { cat "$work/xvfb.log" >&2; exit 1; }
 
 (cd "$work" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" \
    "$build/bin/zidodi") >"$work/zidodi.log" 2>&1 &
 app_pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^KIRVA$' | head -n 1)
-[ -n "$main" ] || { cat "$work/zidodi.log" >&2; echo "dialog-screenshots.sh: no KIRVA window" >&2; exit 1; }
+main=$(x_window KIRVA 30) || { cat "$work/zidodi.log" >&2; echo "dialog-screenshots.sh: no KIRVA window" >&2; exit 1; }
 sleep 1
 
 # The screen under every visible window, with a margin, saved as $1.
@@ -61,18 +52,18 @@ shoot() {
   echo "$out/$1"
 }
 
-# Waits for a window whose title matches $1 and gives it the keys.
-wait_for() { timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+# The window titled $1, waited for up to 10 s.
+wait_for() { x_window "$1" 10 || { echo "dialog-screenshots.sh: no $1 window" >&2; return 1; }; }
 
 xdotool windowfocus --sync "$main" key F1
-about=$(wait_for '^ABOUT KIRVA$')
+about=$(wait_for 'ABOUT KIRVA')
 sleep 0.5
 shoot about.png
 xdotool windowfocus --sync "$about" key Escape
 sleep 0.5
 
 xdotool windowfocus --sync "$main" key F3
-search=$(wait_for '^Search Word$')
+search=$(wait_for 'Search Word')
 xdotool windowfocus --sync "$search" key Tab
 xdotool type --delay 20 'no such word'
 sleep 0.5

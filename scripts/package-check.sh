@@ -17,6 +17,7 @@
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/x_session.sh"
 build=${1:?usage: package-check.sh BUILD_DIR}
 mkdir -p "$build" && build=$(cd "$build" && pwd)
 
@@ -33,7 +34,6 @@ for tool in cmake cpack dpkg-deb apt-get Xvfb xdotool timeout; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-package-check.XXXXXX")
-xvfb_pid=""
 app_pid=""
 installed_by_us=0
 
@@ -42,11 +42,7 @@ cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
     kill "$app_pid" 2>/dev/null; sleep 0.5; kill -9 "$app_pid" 2>/dev/null
   fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.2; done
-    kill -9 "$xvfb_pid" 2>/dev/null
-  fi
+  x_stop
   if [ "$installed_by_us" -eq 1 ]; then
     echo "package-check: removing the package after a failed check" >&2
     DEBIAN_FRONTEND=noninteractive timeout 300 $sudo apt-get remove -y -qq zidodi >/dev/null 2>&1
@@ -135,18 +131,7 @@ fi
 
 # ---------------------------------------------------------------- the window
 step "Starting the installed zidodi under Xvfb"
-# -displayfd lets the server pick a free display, so parallel runs never clash.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-  display=$(tr -dc '0-9' <"$work/display")
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$display"
+x_start 10 -screen 0 1024x768x24 || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 echo "DISPLAY=$DISPLAY"
 
 # The program gets a time limit of its own: if the key is lost, it is ended
@@ -155,7 +140,7 @@ echo "DISPLAY=$DISPLAY"
    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb timeout -k 5 60 /usr/bin/zidodi) >"$work/zidodi.log" 2>&1 &
 app_pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KIRVA$' 2>/dev/null | head -n 1)
+window=$(x_window KIRVA 20)
 if [ -z "$window" ]; then
   if ! kill -0 "$app_pid" 2>/dev/null; then
     wait "$app_pid"; rc=$?
@@ -191,9 +176,7 @@ app_pid=""
 [ "$rc" -eq 0 ] || { cat "$work/zidodi.log" >&2; fail "zidodi exited with status $rc after Shift+Esc (expected 0)"; }
 echo "zidodi exited with status 0"
 
-kill "$xvfb_pid" 2>/dev/null
-wait "$xvfb_pid" 2>/dev/null
-xvfb_pid=""
+x_stop
 
 # ---------------------------------------------------------------- remove
 step "Removing the package"

@@ -6,6 +6,7 @@
 # holds it in every place the random pick can reach.
 # Usage: bench/startup/run.sh BUILD_DIR [RUNS]   (RUNS defaults to 30)
 set -eu
+. "$(dirname "$0")/../../scripts/x_session.sh"
 build=$(cd "${1:?usage: run.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-30}
 for f in startup_harness startup_floor startup_runner; do
@@ -14,9 +15,8 @@ done
 command -v Xvfb >/dev/null || { echo "run.sh: Xvfb is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-startup.XXXXXX")
-xvfb_pid=""
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  x_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,17 +28,10 @@ mkdir -m 700 "$work/runtime"
 
 # -noreset: as on a desktop, the server does not restart between runs when
 # its last client leaves, so no run pays for the previous one's restart.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-  display=$(tr -dc '0-9' <"$work/display")
-  [ -n "$display" ] && break
-  sleep 0.1
-done
-[ -n "$display" ] || { cat "$work/xvfb.log" >&2; echo "run.sh: Xvfb did not start" >&2; exit 1; }
+x_start 10 -screen 0 1024x768x24 -noreset ||
+  { cat "$work/xvfb.log" >&2; echo "run.sh: Xvfb did not start" >&2; exit 1; }
 
 cd "$work"
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE DISPLAY=":$display" \
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
   XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/runtime" XDG_DATA_DIRS="$work/runtime" \
   "$build/bin/startup_runner" "$runs" "$build/bin/startup_harness" "$build/bin/startup_floor" "$work/quote.txt"

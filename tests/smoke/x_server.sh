@@ -6,22 +6,18 @@
 # Exits 77 (skipped) only when Xvfb or xdotool is not installed.
 # Usage: x_server.sh ZIDODI
 set -u
+. "$(dirname "$0")/../../scripts/x_session.sh"
 prog=${1:?usage: x_server.sh ZIDODI}
 for tool in Xvfb xdotool import timeout; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/deps.sh installs it)"; exit 77; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-smoke.XXXXXX")
-xvfb_pid=""
 app_pid=""
 cleanup() {
   local rc=$?
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    for _ in $(seq 1 20); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$xvfb_pid" 2>/dev/null
-  fi
+  x_stop
   rm -rf "$work"
   exit $rc
 }
@@ -35,18 +31,7 @@ mkdir -m 700 "$work/runtime"
 { printf '*'; for k in $(seq 1 110); do printf 'Smoke test quote number %d, drawn on a real X server.*' "$k"; done; } \
   >"$work/run/zidodi.txt"
 
-# -displayfd: the server takes a free display number itself.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-  display=$(tr -dc '0-9' <"$work/display")
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$display"
+x_start 10 -screen 0 800x600x24 || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 
 # Only the folder's collection may be found.
 (cd "$work/run" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
@@ -54,7 +39,7 @@ export DISPLAY=":$display"
    timeout -k 5 120 "$prog") >"$work/zidodi.log" 2>&1 &
 app_pid=$!
 
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^KIRVA$' 2>/dev/null | head -n 1)
+window=$(x_window KIRVA 60)
 if [ -z "$window" ]; then
   kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; fail "zidodi ended with status $? before its window appeared"; }
   fail "no visible window titled KIRVA within 60 seconds"

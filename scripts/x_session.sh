@@ -1,0 +1,99 @@
+# shellcheck shell=bash
+# A private X server for a script or a test, and the waits that go with it.
+# Sourced; the caller sets work= (a scratch folder) first. The server picks
+# a free display itself (-displayfd), so runs side by side never clash; its
+# messages go to $work/xvfb.log.
+#
+#   x_start SECONDS XVFB_OPTION...
+#                     starts Xvfb with the options given (its -screen, say),
+#                     waits up to SECONDS for it to name its display and
+#                     exports DISPLAY; returns 1 if it did not come up
+#   x_stop            ends it, with SIGKILL if it is still there after 2 s;
+#                     nothing to do if none runs. Every way out should call it.
+#   x_window TITLE SECONDS
+#                     prints the id of the visible window whose title is
+#                     TITLE, waiting up to SECONDS; returns 1 if none came
+#
+# For a test driven with xdotool, the whole session:
+#   start_x           needs Xvfb and xdotool (exits 2 without them, or if the
+#                     server does not come up in 15 s), starts a 1024x768
+#                     server, puts Qt on it and ends it on exit
+#   wait_window TITLE x_window for 15 s, saying so if no window came
+#   wait_closed TITLE waits up to 15 s until no window has the title TITLE
+#   wait_gone PID     waits up to 15 s for PID (a child) to end, killing it
+#                     after that; its exit status goes to gone_status
+# The caller may name its own clean-up in on_exit; it runs after x_stop.
+#
+# x_start, x_stop and x_window may be used under set -e: none of them fails
+# but where it says it returns 1.
+
+x_pid=""
+
+x_start() {
+  local seconds=$1 fifo="$work/display-number" number
+  shift
+  rm -f "$fifo" && mkfifo "$fifo" || return 1
+  Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$fifo" 2>"$work/xvfb.log" &
+  x_pid=$!
+  # A server that dies before naming its display closes the pipe: no wait.
+  read -r -t "$seconds" number <"$fifo" && [ -n "$number" ] || return 1
+  export DISPLAY=":$number"
+}
+
+x_stop() {
+  local i
+  if [ -n "$x_pid" ]; then
+    kill "$x_pid" 2>/dev/null || true
+    for i in $(seq 20); do
+      kill -0 "$x_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$x_pid" 2>/dev/null || true
+    wait "$x_pid" 2>/dev/null || true
+  fi
+  x_pid=""
+}
+
+x_window() {
+  local id
+  id=$(timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+  [ -n "$id" ] || return 1
+  echo "$id"
+}
+
+start_x() {
+  command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
+    { echo "Xvfb and xdotool are needed (scripts/deps.sh)" >&2; exit 2; }
+  trap 'x_stop; eval "${on_exit:-:}"' EXIT
+  x_start 15 -screen 0 1024x768x24 || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+  unset WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+}
+
+wait_window() {
+  x_window "$1" 15 || { echo "no window \"$1\" appeared" >&2; return 1; }
+}
+
+wait_closed() {
+  local i
+  for i in $(seq 150); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  echo "window \"$1\" did not close" >&2
+  return 1
+}
+
+wait_gone() {
+  local pid=$1 i
+  for i in $(seq 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "process $pid did not end" >&2
+    kill "$pid" 2>/dev/null
+  fi
+  gone_status=0
+  wait "$pid" || gone_status=$?
+}
