@@ -2,6 +2,7 @@
 // procedure that records what it is told: the keys and clicks of a dialog
 // as the messages the procedure gets, the owner put aside meanwhile, the
 // controls' look, text, places and names.
+#include "../gui/idle_steps.h"
 #include "dialogs_fixture.h"
 
 #include "platform/qt/qt_backend.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -70,26 +70,7 @@ protected:
 
     // Runs the dialog to its end, one step per idle moment of its loop.
     int run(LPCSTR name, HWND owner, std::vector<std::function<void()>> steps) {
-        std::size_t next = 0;
-        platform::test::set_idle_hook([&] {
-            if (next < steps.size()) {
-                steps[next++]();
-                return;
-            }
-            ADD_FAILURE() << "the dialog is idle after the last step";
-            PostQuitMessage(99);
-        });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            ADD_FAILURE() << "timed out";
-            PostQuitMessage(98);
-        });
-        watchdog.start(20000);
-        const int result = DialogBox(instance, name, owner, recording_proc);
-        platform::test::set_idle_hook({});
-        EXPECT_EQ(next, steps.size()) << "steps left unrun";
-        return result;
+        return run_steps("the dialog", steps, [&] { return DialogBox(instance, name, owner, recording_proc); });
     }
 
     std::vector<std::pair<UINT, WORD>> commands() const {

@@ -1,4 +1,5 @@
 #include "gui_fixture.h"
+#include "idle_steps.h"
 
 #include "lib/routines.h"
 #include "platform/qt/qt_backend.h"
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -107,27 +107,7 @@ void GuiTest::write_collection(const std::string& bytes) {
 }
 
 int GuiTest::run(std::vector<std::function<void()>> steps) {
-    std::size_t next = 0;
-    platform::test::set_idle_hook([&steps, &next] {
-        if (next < steps.size()) {
-            steps[next++]();
-            return;
-        }
-        ADD_FAILURE() << "the program is idle after the last step";
-        PostQuitMessage(99);
-    });
-    // A program that never gets idle again must not hang the suite.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        ADD_FAILURE() << "timed out";
-        PostQuitMessage(98);
-    });
-    watchdog.start(20000);
-    const int status = platform::qt::run_win_main(zidodi_resources, WinMain);
-    platform::test::set_idle_hook({});
-    EXPECT_EQ(next, steps.size()) << "steps left unrun";
-    return status;
+    return run_steps("the program", steps, [] { return platform::qt::run_win_main(zidodi_resources, WinMain); });
 }
 
 int GuiTest::number_at(std::time_t s) {
