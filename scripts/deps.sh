@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick
   strace clang libclang-rt-14-dev
-  desktop-file-utils man-db dpkg-dev file
+  desktop-file-utils man-db dpkg-dev file procps
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -92,7 +92,15 @@ wait_gone() {
   done
   if kill -0 "$pid" 2>/dev/null; then
     echo "process $pid did not end" >&2
+    # Its children too: a tracer such as strace may not end while they run.
+    pkill -TERM -P "$pid" 2>/dev/null
     kill "$pid" 2>/dev/null
+    for i in $(seq 20); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    pkill -KILL -P "$pid" 2>/dev/null
+    kill -KILL "$pid" 2>/dev/null
   fi
   gone_status=0
   wait "$pid" || gone_status=$?

@@ -55,23 +55,47 @@ step() {  # what, command...
   local what=$1; shift
   "$@" || { echo "zidodi: could not $what" >&2; failed=1; return 1; }
 }
+# With no window manager nobody hands a new dialog the keyboard: wait for it
+# and give it the focus before typing, or a busy machine loses the keys.
+focus_new() {  # title
+  local w
+  w=$(wait_window "$1") && xdotool windowfocus --sync "$w"
+}
+# The box takes the Return that dismisses it only once it is up; Return in
+# the dialog itself does nothing, so press it until the dialog has closed.
+dismiss_box() {  # title of the dialog under the box
+  local i
+  for i in $(seq 10); do
+    xdotool key Return
+    wait_closed_within "$1" 10 && return 0
+  done
+  return 1
+}
+wait_closed_within() {  # title, tenths of a second
+  local i
+  for i in $(seq "$2"); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
 if main=$(wait_window KIRVA); then
   xdotool windowfocus --sync "$main"
   step "press F2" xdotool key F2
-  step "open About with F1" xdotool key F1 && step "see About" wait_window "ABOUT KIRVA" >/dev/null &&
+  step "open About with F1" xdotool key F1 && step "see About" focus_new "ABOUT KIRVA" &&
     step "close About with Esc" xdotool key Escape && step "see About close" wait_closed "ABOUT KIRVA"
   xdotool windowfocus --sync "$main"
   # Find has the focus: Tab to the field, type, back to Find and press it.
-  step "open Search with F3" xdotool key F3 && step "see Search" wait_window "Search Word" >/dev/null &&
+  step "open Search with F3" xdotool key F3 && step "see Search" focus_new "Search Word" &&
     step "type a key word" xdotool key Tab && xdotool type --delay 20 "the" &&
     step "press Find" xdotool key shift+Tab space && step "see Search close" wait_closed "Search Word"
   xdotool windowfocus --sync "$main"
   # A key word found nowhere: the not-found box, dismissed with Enter (which
   # the dialog itself ignores), then the dialog closes.
-  step "open Search again" xdotool key F3 && step "see Search again" wait_window "Search Word" >/dev/null &&
+  step "open Search again" xdotool key F3 && step "see Search again" focus_new "Search Word" &&
     step "type a key word found nowhere" xdotool key Tab ctrl+a && xdotool type --delay 20 "zqxw" &&
-    step "press Find again" xdotool key shift+Tab space && sleep 0.3 &&
-    step "dismiss the box" xdotool key Return && step "see Search close again" wait_closed "Search Word"
+    step "press Find again" xdotool key shift+Tab space &&
+    step "dismiss the box and see Search close" dismiss_box "Search Word"
   xdotool windowfocus --sync "$main"
   step "close with Shift+Esc" xdotool key shift+Escape
 else
