@@ -105,6 +105,15 @@ bool cut_short_at(const char* text, long bad, long end) {
     return true;
 }
 
+bool blank_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A quote of blanks alone draws an empty window, as an empty one does.
+bool only_blanks(const char* text, const Span& span) {
+    for (long i = span.start; i < span.end; ++i)
+        if (!blank_byte(text[i])) return false;
+    return true;
+}
+
 class Report {
 public:
     void problem(long quote, long offset, const std::string& what) {
@@ -170,10 +179,19 @@ int run_check(const ToolOptions& options) {
         report.problem(QUOTE_NOT_FOUND, spans[QUOTE_NOT_FOUND].start,
                        "a search that finds this quote says no quotes were found (999 means none found)");
 
+    // Quote 0 never shows the file's first byte: harmless when it is a line
+    // break, a lost letter otherwise.
+    if (length > 0 && text[0] != '*' && !blank_byte(text[0]) && spans[0].length() > 0)
+        report.problem(0, 0,
+                       std::string("its first byte '") + text[0] +
+                           "' is never shown (quote 0 always loses it); begin the file with a line break");
+
     int draws_with_text = 0;
     for (long k = 0; k < kDraws && k <= last_quote; ++k) {
-        if (spans[k].length() > 0) {
+        if (spans[k].length() > 0 && !only_blanks(text, spans[k])) {
             ++draws_with_text;
+        } else if (spans[k].length() > 0) {
+            report.problem(k, spans[k].start, "only blanks; a random draw of " + std::to_string(k) + " shows nothing");
         } else if (k == 0 && length > 0 && text[0] != '*') {
             report.problem(0, 0, "empty once its first byte is dropped; a random draw of 0 shows nothing");
         } else {
@@ -183,8 +201,18 @@ int run_check(const ToolOptions& options) {
     if (last_quote + 1 < kDraws) {
         report.problem(last_quote + 1, length,
                        "quotes " + std::to_string(last_quote + 1) + " to 102 do not exist (" +
-                           std::to_string(last_quote) + " '*' marks; 103 are needed); random draws of them show nothing");
+                           std::to_string(last_quote) + " '*' marks; quote 102 needs at least 102); random draws of them show nothing");
     }
+
+    // A key word is only found at the start of a token, and "*Word" is one
+    // token: such a quote's first word cannot be found by F3.
+    long glued = 0;
+    for (long k = 1; k <= last_quote; ++k)
+        glued += spans[k].length() > 0 && !blank_byte(text[spans[k].start]);
+    if (glued > 0)
+        std::printf("note: %ld quotes begin right after their '*', so F3 cannot find their first word; "
+                    "put a space or a line break after each '*'\n",
+                    glued);
 
     if (length < file_bytes) {
         bool hides = false;

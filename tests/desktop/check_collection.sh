@@ -2,7 +2,7 @@
 # Checks a quote collection against what the window can show: every random
 # draw 0..102 must find text, no quote may be cut at 399 bytes, the whole
 # file must load (32767 bytes at most), and the shipped text stays plain
-# ASCII with LF line ends.
+# ASCII with LF line ends, and every quote can be found by its first word.
 # Usage: check_collection.sh FILE
 set -u
 file=${1:?usage: check_collection.sh FILE}
@@ -24,6 +24,13 @@ if LC_ALL=C grep -qP '[^\x09\x0a\x20-\x7e]' -- "$file"; then
 fi
 if [ "$(head -c 1 -- "$file")" != "" ] && [ "$(head -c 1 -- "$file" | od -An -c | tr -d ' ')" != '\n' ]; then
   echo "$file: does not begin with a line break (quote 0 loses its first byte)"; status=1
+fi
+
+# A quote glued to its '*' cannot be found by its first word.
+if LC_ALL=C grep -q '\*[^ \t]' -- "$file"; then
+  echo "$file: a '*' followed by neither a blank nor a line end; F3 cannot find that quote's first word:"
+  LC_ALL=C grep -n '\*[^ \t]' -- "$file" | head -5
+  status=1
 fi
 
 # Cut the file at every '*' the way the program numbers quotes; quote 0 is

@@ -76,7 +76,7 @@ std::string summary(long quotes, long bytes, int drawable) {
 std::string missing_from(long first, long offset, long stars) {
     return "quote " + std::to_string(first) + ", offset " + std::to_string(offset) + ": quotes " +
            std::to_string(first) + " to 102 do not exist (" + std::to_string(stars) +
-           " '*' marks; 103 are needed); random draws of them show nothing";
+           " '*' marks; quote 102 needs at least 102); random draws of them show nothing";
 }
 
 std::string empty_draw(long k, long offset) {

@@ -115,9 +115,32 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {"quote 0, offset 0: empty; a random draw of 0 shows nothing",
                    "quote 3, offset 5: empty; a random draw of 3 shows nothing",
-                   "quote 4, offset 5: quotes 4 to 102 do not exist (3 '*' marks; 103 are needed); random draws "
+                   "quote 4, offset 5: quotes 4 to 102 do not exist (3 '*' marks; quote 102 needs at least 102); random draws "
                    "of them show nothing",
                    "./zidodi.txt: 2 quotes, 5 bytes, 2 of 103 random draws give text"}},
+        CheckCase{"blank_quote_in_the_draws",
+                  [] {
+                      std::string t = kSound;
+                      return t.replace(t.find("\nQuote 5.\n"), 10, " \r\n\t");
+                  }(),
+                  1,
+                  {"quote 5, offset " + std::to_string(kSound.find("\nQuote 5.\n")) +
+                   ": only blanks; a random draw of 5 shows nothing"}},
+        CheckCase{"quote_zero_loses_a_letter",
+                  "Quote zero.\n" + kSound.substr(kSound.find('*')),
+                  1,
+                  {"quote 0, offset 0: its first byte 'Q' is never shown (quote 0 always loses it); begin the file "
+                   "with a line break"}},
+        // Advice, not a fault: the check still passes.
+        CheckCase{"quotes_glued_to_their_star",
+                  [] {
+                      std::string t = kSound;
+                      for (std::size_t at; (at = t.find("*\nQuote")) != std::string::npos;) t.erase(at + 1, 1);
+                      return t;
+                  }(),
+                  0,
+                  {"note: 102 quotes begin right after their '*', so F3 cannot find their first word; put a space or "
+                   "a line break after each '*'"}},
         CheckCase{"quote_zero_only_one_byte",
                   "x" + kSound.substr(kSound.find('*')),
                   1,
