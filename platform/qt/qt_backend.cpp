@@ -146,8 +146,13 @@ void QtBackend::set_control_text(HWND control, const std::string& text) {
     if (DialogWindow* d = dialog_of_control(control)) d->set_control_text(control, QString::fromStdString(text));
 }
 
+// The control with the focus shows its focus mark from the start, so the
+// user sees that "Find", not the field, takes the keys.
 void QtBackend::focus_control(HWND control) {
-    if (DialogWindow* d = dialog_of_control(control)) d->control(control)->setFocus(Qt::TabFocusReason);
+    if (DialogWindow* d = dialog_of_control(control)) {
+        d->setAttribute(Qt::WA_KeyboardFocusChange);
+        d->control(control)->setFocus(Qt::TabFocusReason);
+    }
 }
 
 // Dialog base units: those of the default GUI font.

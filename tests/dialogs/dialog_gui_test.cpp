@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -448,6 +449,30 @@ TEST_P(About, OpensCentredOnTheClientAreaAndEachWayShutsIt) {
         press(Qt::Key_Escape, Qt::ShiftModifier);
     });
     EXPECT_EQ(run(steps), 0);
+}
+
+// "Find" has the focus when the dialog opens, and the user can see it:
+// the button looks different once the focus has moved on to the field.
+TEST_F(Dialogs, FindShowsItsFocusMarkWhenTheDialogOpens) {
+    QImage focused, unfocused;
+    const int status = run({
+        [&] { press(Qt::Key_F3); },
+        [&] {
+            auto* find = item<QPushButton>(IDC_FIND);
+            ASSERT_NE(find, nullptr);
+            ASSERT_EQ(QApplication::focusWidget(), find);
+            focused = find->grab().toImage();
+            key(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), item<QLineEdit>(IDC_KEYWORD));
+            unfocused = find->grab().toImage();
+            key(Qt::Key_Escape);
+        },
+        [&] { press(Qt::Key_Escape, Qt::ShiftModifier); },
+    });
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(focused.isNull());
+    EXPECT_EQ(focused.size(), unfocused.size());
+    EXPECT_NE(focused, unfocused) << "no focus mark on Find";
 }
 
 // The window manager or the user moves the main window: both dialogs open
