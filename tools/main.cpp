@@ -42,8 +42,8 @@ constexpr const char* kHelp =
 
 int boxes = 0;
 
-int usage(const char* why) {
-    std::fprintf(stderr, "zidodi-quotes: %s\n%s", why, kUsage);
+int usage(const std::string& why) {
+    std::fprintf(stderr, "zidodi-quotes: %s\n%s", why.c_str(), kUsage);
     return kExitUsage;
 }
 
@@ -64,8 +64,9 @@ int parse_quote_number(const std::string& s) {
     return static_cast<int>(value);
 }
 
-// Returns an error text, or nullptr when the command line is good.
-const char* parse(int argc, char** argv, ToolOptions& options) {
+// Returns an error text, naming what was wrong, or "" when the command line
+// is good.
+std::string parse(int argc, char** argv, ToolOptions& options) {
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -85,10 +86,10 @@ const char* parse(int argc, char** argv, ToolOptions& options) {
         } else if (a.rfind("-f", 0) == 0) {
             options.file = a.substr(2);
         } else {
-            return "unknown option";
+            return "unknown option " + a;
         }
     }
-    return nullptr;
+    return "";
 }
 
 int run_show(const ToolOptions& options) {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
         return IDOK;
     });
     ToolOptions options;
-    if (const char* error = parse(argc, argv, options)) return usage(error);
+    if (const std::string error = parse(argc, argv, options); !error.empty()) return usage(error);
     if (options.help) {
         std::fputs(kHelp, stdout);
         return kExitOk;
@@ -151,6 +152,6 @@ int main(int argc, char** argv) {
     if (command == "random" && operands == 0) return run_random(options);
     if (command == "search" && operands >= 1) return run_search(options);
     if (command == "check" || command == "show" || command == "random" || command == "search")
-        return usage("wrong number of operands");
-    return usage("unknown command");
+        return usage("wrong number of operands for " + command);
+    return usage("unknown command " + command);
 }

@@ -261,30 +261,32 @@ TEST_F(Tool, SearchCutsEachWordTo63Bytes) {
     EXPECT_EQ(r.out, "No quotes were found\ncontaining \"" + word63 + "\"\n");
 }
 
+// Each usage error says what was wrong, naming the word at fault, then the usage.
 TEST_F(Tool, UsageErrors) {
     collection(kExample);
-    const std::vector<std::vector<std::string>> bad = {
-        {},
-        {"shout"},
-        {"show"},
-        {"show", "32768"},
-        {"show", "-1"},
-        {"show", "1x"},
-        {"show", ""},
-        {"show", "1", "2"},
-        {"check", "extra"},
-        {"random", "extra"},
-        {"search"},
-        {"search", "--"},
-        {"check", "-f"},
-        {"check", "--bogus"},
-        {"show", "1", "--numbers"},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{}, "no command given"},
+        {{"shout"}, "unknown command shout"},
+        {{"show"}, "wrong number of operands for show"},
+        {{"show", "32768"}, "N must be a quote number from 0 to 32767"},
+        {{"show", "-1"}, "unknown option -1"},
+        {{"show", "1x"}, "N must be a quote number from 0 to 32767"},
+        {{"show", ""}, "N must be a quote number from 0 to 32767"},
+        {{"show", "1", "2"}, "wrong number of operands for show"},
+        {{"check", "extra"}, "wrong number of operands for check"},
+        {{"random", "extra"}, "wrong number of operands for random"},
+        {{"search"}, "wrong number of operands for search"},
+        {{"search", "--"}, "wrong number of operands for search"},
+        {{"check", "-f"}, "option -f needs a FILE"},
+        {{"check", "--bogus"}, "unknown option --bogus"},
+        {{"show", "1", "--numbers"}, "--numbers is for search only"},
     };
-    for (const auto& args : bad) {
+    for (const auto& [args, why] : bad) {
         const ToolRun r = run(args);
         std::string line;
         for (const auto& a : args) line += a + " ";
         EXPECT_EQ(r.status, 2) << line;
+        EXPECT_EQ(r.err.rfind("zidodi-quotes: " + why + "\n", 0), 0u) << line << "\n" << r.err;
         EXPECT_NE(r.err.find("usage: zidodi-quotes"), std::string::npos) << line;
         EXPECT_EQ(r.out, "") << line;
     }
