@@ -1,7 +1,43 @@
 // The zidodi executable: the platform's start-up with the program's
-// resources and its WinMain.
+// resources and its WinMain. --help and --version answer on the terminal
+// without opening a window; any other argument is ignored, as the window
+// program takes none.
 #include "platform/user.h"
 #include "res/resources.h"
 #include "shell/ZIDODI.h"
 
-int main(int argc, char** argv) { return platform_main(argc, argv, zidodi_resources, WinMain); }
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: zidodi\n"
+    "Shows one quote at a time from the collection zidodi.txt in a small window (KIRVA).\n"
+    "\n"
+    "  F2         see another quote\n"
+    "  F3         search for the next quote containing a key word\n"
+    "  F1         about KIRVA\n"
+    "  Shift+Esc  close\n"
+    "\n"
+    "zidodi.txt is looked for in the current directory, then $XDG_DATA_HOME/zidodi\n"
+    "(~/.local/share/zidodi), the program's own directory and <prefix>/share/zidodi,\n"
+    "each $XDG_DATA_DIRS entry plus /zidodi, and the directories on PATH.\n"
+    "zidodi-quotes check tests a collection; man 6 zidodi tells more.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view arg = argv[1];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::puts("zidodi " ZIDODI_VERSION);
+            return 0;
+        }
+    }
+    return platform_main(argc, argv, zidodi_resources, WinMain);
+}
