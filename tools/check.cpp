@@ -47,62 +47,11 @@ long stars_before(const char* text, long offset) {
     return n;
 }
 
-// Length of the valid UTF-8 sequence at s (n bytes left), or 0 if invalid.
-int utf8_sequence(const unsigned char* s, long n) {
-    const unsigned char c = s[0];
-    if (c < 0x80) return 1;
-    int len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (n < len) return 0;
-    if (s[1] < lo || s[1] > hi) return 0;
-    for (int i = 2; i < len; ++i) {
-        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
-    }
-    return len;
-}
-
-// Offset of the first byte that stops [start, end) being UTF-8, or -1.
-long first_non_utf8(const char* text, long start, long end) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (long i = start; i < end;) {
-        const int len = utf8_sequence(bytes + i, end - i);
-        if (len == 0) return i;
-        i += len;
-    }
-    return -1;
-}
-
 bool has_non_ascii(const char* text, long start, long end) {
     for (long i = start; i < end; ++i) {
         if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
     }
     return false;
-}
-
-// True when text[bad, end) is one character cut short: a lead byte and
-// fewer continuation bytes than it asks for, and nothing else.
-bool cut_short_at(const char* text, long bad, long end) {
-    const auto lead = static_cast<unsigned char>(text[bad]);
-    const long wanted = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                        : lead >= 0xF0 && lead <= 0xF4                                 ? 4
-                                                                                       : 0;
-    if (wanted == 0 || bad + wanted <= end) return false;
-    for (long i = bad + 1; i < end; ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
-    return true;
 }
 
 bool blank_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -238,21 +187,17 @@ int run_check(const ToolOptions& options) {
         std::printf("... and %d more control bytes\n", controls - kMaxControlReports);
 
     // The window shows each quote as UTF-8 when it is valid UTF-8, else as
-    // Windows-1252; szText keeps at most 399 bytes of it. A UTF-8 quote whose
-    // last character that cut splits is still shown as UTF-8, less that
-    // character.
+    // Windows-1252 (shown_encoding, the rule the window follows); szText
+    // keeps at most 399 bytes of it.
     long legacy = 0, legacy_quote = -1, legacy_offset = -1, utf8_quotes = 0;
     for (long k = 0; k <= last_quote; ++k) {
         const long end = spans[k].start + std::min(spans[k].length(), kQuoteBytes);
-        const long bad = first_non_utf8(text, spans[k].start, end);
-        if (bad >= 0 && cut_short_at(text, bad, end) && has_non_ascii(text, spans[k].start, bad)) {
-            ++utf8_quotes;
-            continue;
-        }
-        if (bad >= 0) {
+        const ShownEncoding shown =
+            shown_encoding(std::string_view(text + spans[k].start, static_cast<std::size_t>(end - spans[k].start)));
+        if (!shown.utf8) {
             if (legacy++ == 0) {
                 legacy_quote = k;
-                legacy_offset = bad;
+                legacy_offset = spans[k].start + static_cast<long>(shown.first_bad);
             }
         } else if (has_non_ascii(text, spans[k].start, end)) {
             ++utf8_quotes;

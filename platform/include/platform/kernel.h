@@ -5,8 +5,10 @@
 #include "platform/wintypes.h"
 
 #include <functional>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Opens a file for reading. A bare name is looked for, in order, in the
 // current directory, $XDG_DATA_HOME/zidodi (~/.local/share/zidodi), the
@@ -54,3 +56,15 @@ MessageBoxPresenter set_message_box_presenter(MessageBoxPresenter presenter);
 
 // The title a box gets when none is given.
 inline constexpr const char* kDefaultMessageBoxTitle = "Error";
+
+// How a run of the program's bytes is shown: valid UTF-8 as UTF-8 (a last
+// character cut short after real UTF-8 is dropped), anything else byte by
+// byte as Windows-1252. The bytes themselves are never changed.
+struct ShownEncoding {
+    bool utf8;               // shown as UTF-8
+    std::size_t length;      // when utf8: how many bytes are shown
+    std::size_t first_bad;   // first byte that is not UTF-8; the size when none
+};
+ShownEncoding shown_encoding(std::string_view bytes);
+// Length of the valid UTF-8 character at s[i], or 0 if none starts there.
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i);
