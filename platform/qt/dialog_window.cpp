@@ -1,4 +1,5 @@
 #include "dialog_window.h"
+#include "fixed_place.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -122,12 +123,7 @@ void DialogWindow::set_control_text(HWND hwnd, const QString& text) {
     }
 }
 
-void DialogWindow::place(const RECT& frame) {
-    const int width = std::max(1, frame.right - frame.left);
-    const int height = std::max(1, frame.bottom - frame.top);
-    setFixedSize(width, height);
-    setGeometry(frame.left, frame.top, width, height);
-}
+void DialogWindow::place(const RECT& frame) { place_fixed(*this, frame); }
 
 void DialogWindow::stand_over(QWindow* owner) {
     create();

@@ -1,4 +1,5 @@
 #include "frame_window.h"
+#include "fixed_place.h"
 
 #include "key_map.h"
 #include "paint_surface.h"
@@ -124,12 +125,7 @@ void FrameWindow::build_menu(const MenuTemplate& menu) {
     }
 }
 
-void FrameWindow::place(const RECT& frame) {
-    const int width = std::max(1, frame.right - frame.left);
-    const int height = std::max(1, frame.bottom - frame.top);
-    setFixedSize(width, height);
-    setGeometry(frame.left, frame.top, width, height);
-}
+void FrameWindow::place(const RECT& frame) { place_fixed(*this, frame); }
 
 // The title bar's Close asks the program, which decides.
 void FrameWindow::closeEvent(QCloseEvent* event) {
