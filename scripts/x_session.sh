@@ -19,7 +19,9 @@
 #                     server does not come up in 15 s), starts a 1024x768
 #                     server, puts Qt on it and ends it on exit
 #   wait_window TITLE x_window for 15 s, saying so if no window came
-#   wait_closed TITLE waits up to 15 s until no window has the title TITLE
+#   wait_closed TITLE [TENTHS]
+#                     waits up to 15 s (or TENTHS tenths of a second) until
+#                     no window has the title TITLE; says so only after 15 s
 #   wait_gone PID     waits up to 15 s for PID (a child) to end, killing it
 #                     after that; its exit status goes to gone_status
 # The caller may name its own clean-up in on_exit; it runs after x_stop.
@@ -76,11 +78,11 @@ wait_window() {
 
 wait_closed() {
   local i
-  for i in $(seq 150); do
+  for i in $(seq "${2:-150}"); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
-  echo "window \"$1\" did not close" >&2
+  [ -n "${2:-}" ] || echo "window \"$1\" did not close" >&2
   return 1
 }
 

@@ -67,15 +67,7 @@ dismiss_box() {  # title of the dialog under the box
   local i
   for i in $(seq 10); do
     xdotool key Return
-    wait_closed_within "$1" 10 && return 0
-  done
-  return 1
-}
-wait_closed_within() {  # title, tenths of a second
-  local i
-  for i in $(seq "$2"); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
+    wait_closed "$1" 10 && return 0
   done
   return 1
 }
