@@ -9,6 +9,10 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   strace clang libclang-rt-14-dev
   desktop-file-utils man-db dpkg-dev file procps
+  weston qt6-wayland wl-clipboard xclip
+  python3-pyatspi at-spi2-core
+  lintian appstream
+  fortune-mod fortunes-min fortunes
 )
 missing=()
 for p in "${packages[@]}"; do
