@@ -7,7 +7,11 @@
 #   x_start SECONDS XVFB_OPTION...
 #                     starts Xvfb with the options given (its -screen, say),
 #                     waits up to SECONDS for it to name its display and
-#                     exports DISPLAY; returns 1 if it did not come up
+#                     exports DISPLAY; returns 1 if it did not come up.
+#                     It also sets no session bus for what runs on it, so
+#                     a desktop's bus or dbus-launch changes nothing; a
+#                     test that needs a bus starts its own afterwards and
+#                     exports its address
 #   x_stop            ends it, with SIGKILL if it is still there after 2 s;
 #                     nothing to do if none runs. Every way out should call it.
 #   x_window TITLE SECONDS
@@ -40,6 +44,8 @@ x_start() {
   # A server that dies before naming its display closes the pipe: no wait.
   read -r -t "$seconds" number <"$fifo" && [ -n "$number" ] || return 1
   export DISPLAY=":$number"
+  # An address of no known kind: the D-Bus library gives up at once.
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
 }
 
 x_stop() {

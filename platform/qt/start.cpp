@@ -3,6 +3,7 @@
 // connect; without one the program says so in one line and ends with 1.
 #include "counts.h"
 #include "platform/qt/qt_backend.h"
+#include "session_bus.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -87,6 +88,7 @@ int platform_main(int argc, char** argv, const ResourceModule& resources, WinMai
         std::fprintf(stderr, "%s: %s\n", g_name.c_str(), problem->c_str());
         return 1;
     }
+    platform::qt::use_no_new_session_bus(probe);
     const QtMessageHandler previous_handler = qInstallMessageHandler(start_up_messages);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous_handler);

@@ -4,9 +4,11 @@
 # a search, close), the tool through each command. Any open for writing,
 # creation, rename or removal of a file fails the test, with two exceptions
 # that are the toolkit's and not ours, both printed so they stay visible:
-# /dev/null (opened read-write by the D-Bus library for a helper it tries to
-# start), and anything under the cache and runtime folders ($HOME/.cache,
+# /dev/null, and anything under the cache and runtime folders ($HOME/.cache,
 # $XDG_RUNTIME_DIR), which Qt and fontconfig may use on their own.
+# The session has no bus, and the program must not start one: a process it
+# forks to run dbus-launch or dbus-daemon fails the test as a bus start-up,
+# and what that process writes is shown as the bus's, not counted as ours.
 #   writes_nothing.sh ZIDODI ZIDODI_QUOTES COLLECTION
 set -u
 zidodi=$1 tool=$2 collection=$3
@@ -24,14 +26,36 @@ export XDG_DATA_DIRS="$work/nowhere"
 # LeakSanitizer cannot run under ptrace; leaks are the other tests' business.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 calls=open,openat,openat2,creat,rename,renameat,renameat2,unlink,unlinkat,rmdir,mkdir,mkdirat,link,linkat,symlink,symlinkat,truncate
+# For the program only: which process runs what, to tell a bus start-up apart.
+processes=execve,clone,clone3,fork,vfork
 failed=0
 
+# The processes of a trace that run a D-Bus helper (or were started by one),
+# one id a line.
+bus_processes() {  # trace
+  awk '
+    $2 ~ /^execve\("[^"]*\/dbus-(launch|daemon)"/ { bus[$1] = 1 }
+    /^[0-9]+ +(<\.\.\. )?(clone|clone3|fork|vfork)[( ]/ && $NF ~ /^[0-9]+$/ { parent[$NF] = $1 }
+    END {
+      for (p in parent) for (q = p; q in parent; q = parent[q]) if (q in bus) bus[p] = 1
+      for (p in bus) print p
+    }' "$1"
+}
+
 # Prints the calls in a trace that write, create or remove; returns 1 when
-# any of them is not the toolkit's.
+# any of them is not the toolkit's, or when a session bus was started.
 judge() {  # trace, what
-  local line path bad=0
+  local line path pid bad=0 bus
+  bus=" $(bus_processes "$1" | tr '\n' ' ') "
+  if [ "$bus" != "  " ]; then
+    echo "$2 STARTS (OR TRIES TO START) A SESSION BUS:"
+    grep -E '^[0-9]+ +execve\("[^"]*/dbus-(launch|daemon)"' "$1"  | head -n 3
+    bad=1
+  fi
   while IFS= read -r line; do
     path=$(printf '%s\n' "$line" | sed -n 's/^[^"]*"\([^"]*\)".*/\1/p')
+    pid=${line%% *}
+    case "$bus" in *" $pid "*) echo "$2, its session bus's: $line"; continue ;; esac
     case "$path" in
       /dev/null | "$XDG_RUNTIME_DIR" | "$XDG_RUNTIME_DIR"/* | "$HOME/.cache" | "$HOME/.cache"/*)
         echo "$2, the toolkit's: $line" ;;
@@ -48,8 +72,11 @@ read_collection() {  # trace, what
 }
 
 start_x
+# No bus at all: no address, none in the private runtime folder, none on the
+# private X server. Any bus that appears is one the program started.
+unset DBUS_SESSION_BUS_ADDRESS
 cd "$work/cwd"
-strace -f -qq -o "$work/zidodi.trace" -e trace="$calls" "$zidodi" 2>"$work/zidodi.err" &
+strace -f -qq -o "$work/zidodi.trace" -e trace="$calls,$processes" "$zidodi" 2>"$work/zidodi.err" &
 pid=$!
 step() {  # what, command...
   local what=$1; shift

@@ -28,7 +28,7 @@ for c in "${cases[@]}"; do
   # shellcheck disable=SC2086  # the variables are words on purpose
   (cd "$work" && ulimit -c unlimited 2>/dev/null
    exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-     XDG_RUNTIME_DIR="$work/runtime" $vars timeout -k 5 60 "$prog") >"$work/out" 2>"$work/err"
+     XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS=disabled: $vars timeout -k 5 60 "$prog") >"$work/out" 2>"$work/err"
   rc=$?
   lines=$(wc -l <"$work/err")
   problem=""
