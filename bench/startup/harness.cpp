@@ -3,9 +3,9 @@
 // paint-end hook that prints the moment (CLOCK_MONOTONIC, ns) and the
 // window's size, and ends the process there.
 #include "platform/qt/qt_backend.h"
-#include "platform/test_seam.h"
 #include "res/resources.h"
 #include "shell/ZIDODI.h"
+#include "test_support/driver.h"
 
 #include <QWidget>
 
@@ -13,7 +13,10 @@
 #include <ctime>
 #include <unistd.h>
 
-int main(int argc, char** argv) {
+namespace {
+
+int until_first_paint(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+    platform::test::Driver driver;
     platform::test::set_paint_end_hook([](HWND hwnd) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
@@ -23,5 +26,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         _exit(0);
     });
-    return platform_main(argc, argv, zidodi_resources, WinMain);
+    return WinMain(instance, previous, command_line, show);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return platform_main(argc, argv, zidodi_resources, until_first_paint); }

@@ -2,8 +2,10 @@
 // dialog units into pixels of the dialog's own font, has the backend make
 // the dialog and its controls, and runs the dialog's own loop on the one
 // queue, without accelerators, until the procedure calls EndDialog.
+#include "core_events.h"
 #include "metrics.h"
 #include "platform/backend.h"
+#include "platform/display_text.h"
 #include "platform/user.h"
 #include "queue.h"
 #include "resources.h"
@@ -82,11 +84,7 @@ bool icon_size(const IconResource* icon, int* width, int* height) {
 // A button's text as read aloud: without its mnemonic marks or the blanks
 // that pad it.
 std::string spoken(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
+    const std::string out = without_mnemonics(text);
     const auto first = out.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
@@ -272,7 +270,7 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int max_count) {
     return static_cast<int>(n);
 }
 
-namespace platform {
+namespace platform::core {
 
 void on_dialog_command(HWND dialog, WORD id, HWND control) {
     if (find_window(dialog)) post(dialog, WM_COMMAND, id, control_lparam(control, BN_CLICKED));
@@ -285,4 +283,4 @@ void on_edit_changed(HWND control, const std::string& text) {
     post(c->parent, WM_COMMAND, static_cast<WPARAM>(c->control_id), control_lparam(control, EN_CHANGE));
 }
 
-}  // namespace platform
+}  // namespace platform::core

@@ -1,7 +1,7 @@
 // The one place where the program's bytes become text for the toolkit, the
 // way shown_encoding says: as UTF-8, or byte by byte as Windows-1252. The
 // bytes themselves are never changed.
-#include "platform/backend.h"
+#include "platform/display_text.h"
 #include "platform/kernel.h"
 
 #include <array>
@@ -56,6 +56,16 @@ std::size_t display_cut(std::string_view bytes, std::size_t limit) {
         cut += n;
     }
     return cut;
+}
+
+std::string without_mnemonics(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
 }
 
 }  // namespace platform

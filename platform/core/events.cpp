@@ -1,6 +1,7 @@
 // The backend's events in the core's terms. Input is posted to the queue,
 // to be taken by whichever loop runs; a close, a minimise, a restore and a
 // paint are sent to the window procedure at once.
+#include "core_events.h"
 #include "platform/backend.h"
 #include "platform/user.h"
 #include "queue.h"
@@ -29,7 +30,7 @@ Backend* set_backend(Backend* next) {
 
 Backend* backend() { return current_backend; }
 
-void on_key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers) {
+void core::on_key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers) {
     if (!core::find_window(hwnd) || virtual_key == 0 || virtual_key > 0xFF) return;
     // With Alt held (and for Alt itself) a key is a system key, as menus expect.
     const bool system = (modifiers & kModAlt) || virtual_key == VK_MENU;
@@ -38,7 +39,7 @@ void on_key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers)
                modifiers);
 }
 
-void on_mouse_button(HWND hwnd, UINT message, int x, int y, BYTE modifiers) {
+void core::on_mouse_button(HWND hwnd, UINT message, int x, int y, BYTE modifiers) {
     if (!core::find_window(hwnd)) return;
     WPARAM keys = 0;
     if (modifiers & kModShift) keys |= 0x0004;
@@ -47,20 +48,65 @@ void on_mouse_button(HWND hwnd, UINT message, int x, int y, BYTE modifiers) {
     core::post(hwnd, message, keys, where, modifiers);
 }
 
-void on_menu_command(HWND hwnd, WORD id) {
+void core::on_menu_command(HWND hwnd, WORD id) {
     if (core::find_window(hwnd)) core::post(hwnd, WM_COMMAND, id, 0);
 }
 
-void on_close_request(HWND hwnd) { SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
+void core::on_close_request(HWND hwnd) { SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-void on_minimized(HWND hwnd) {
+void core::on_minimized(HWND hwnd) {
     if (const core::Window* w = core::find_window(hwnd); w && !w->minimized)
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
-void on_restored(HWND hwnd) {
+void core::on_restored(HWND hwnd) {
     if (const core::Window* w = core::find_window(hwnd); w && w->minimized)
         SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
+
+
+namespace {
+
+class CoreEvents final : public EventSink {
+public:
+    void key(HWND h, bool down, UINT vk, bool repeat, BYTE mods) override { core::on_key(h, down, vk, repeat, mods); }
+    void mouse_button(HWND h, UINT m, int x, int y, BYTE mods) override { core::on_mouse_button(h, m, x, y, mods); }
+    void menu_command(HWND h, WORD id) override { core::on_menu_command(h, id); }
+    void dialog_command(HWND d, WORD id, HWND c) override { core::on_dialog_command(d, id, c); }
+    void edit_changed(HWND c, const std::string& text) override { core::on_edit_changed(c, text); }
+    void close_request(HWND h) override { core::on_close_request(h); }
+    void minimized(HWND h) override { core::on_minimized(h); }
+    void restored(HWND h) override { core::on_restored(h); }
+    void moved(HWND h, int x, int y) override { core::on_moved(h, x, y); }
+    void paint(HWND h, PaintSurface& s) override { core::on_paint(h, s); }
+};
+
+EventSink* current_sink = nullptr;
+
+EventSink& sink() { return current_sink ? *current_sink : core_events(); }
+
+}  // namespace
+
+EventSink& core_events() {
+    static CoreEvents events;
+    return events;
+}
+
+EventSink* set_event_sink(EventSink* next) {
+    EventSink* previous = current_sink;
+    current_sink = next;
+    return previous;
+}
+
+void on_key(HWND h, bool down, UINT vk, bool repeat, BYTE mods) { sink().key(h, down, vk, repeat, mods); }
+void on_mouse_button(HWND h, UINT m, int x, int y, BYTE mods) { sink().mouse_button(h, m, x, y, mods); }
+void on_menu_command(HWND h, WORD id) { sink().menu_command(h, id); }
+void on_dialog_command(HWND d, WORD id, HWND c) { sink().dialog_command(d, id, c); }
+void on_edit_changed(HWND c, const std::string& text) { sink().edit_changed(c, text); }
+void on_close_request(HWND h) { sink().close_request(h); }
+void on_minimized(HWND h) { sink().minimized(h); }
+void on_restored(HWND h) { sink().restored(h); }
+void on_moved(HWND h, int x, int y) { sink().moved(h, x, y); }
+void on_paint(HWND h, PaintSurface& s) { sink().paint(h, s); }
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 // The paint context: BeginPaint hands out a device context over the
 // toolkit's painter for the paint in progress. Outside a paint it is a
 // context that draws nothing, so a stray call cannot touch a dead painter.
+#include "core_events.h"
 #include "platform/backend.h"
+#include "platform/display_text.h"
 #include "platform/user.h"
-#include "test_state.h"
 #include "text_layout.h"
 #include "window_table.h"
 
@@ -29,7 +30,7 @@ PaintContext* context_of(HDC hdc) {
 
 }  // namespace
 
-void platform::on_paint(HWND hwnd, PaintSurface& surface) {
+void platform::core::on_paint(HWND hwnd, PaintSurface& surface) {
     core::Window* w = core::find_window(hwnd);
     if (!w) return;
     w->invalid = false;
@@ -38,7 +39,6 @@ void platform::on_paint(HWND hwnd, PaintSurface& surface) {
     current = &ctx;
     SendMessage(hwnd, WM_PAINT, 0, 0);
     current = outer;
-    if (auto& hook = core::paint_end_hook()) hook(hwnd);
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
@@ -88,12 +88,10 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format) {
     const core::TextWidth width = [s](std::string_view t) {
         return s ? s->text_width(t) : static_cast<int>(t.size()) * 8;
     };
-    auto lines = core::lay_out_text(shown, *rect, format, width, line_height);
+    const auto lines = core::lay_out_text(shown, *rect, format, width, line_height);
     if (s) {
-        s->text_shown(shown);
         for (const auto& line : lines) s->draw_line(line.x, line.y, line.text);
+        s->text_shown({bytes, shown, *rect, format, ctx->transparent, line_height, lines});
     }
-    if (auto& record = core::paint_recorder())
-        record({ctx->hwnd, std::string(bytes), *rect, format, ctx->transparent, lines, line_height});
     return static_cast<int>(lines.size()) * line_height;
 }

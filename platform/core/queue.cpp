@@ -4,13 +4,13 @@
 #include "queue.h"
 
 #include "platform/backend.h"
-#include "platform/test_seam.h"
+#include "platform/counts.h"
+#include "platform/events.h"
 #include "platform/user.h"
 #include "window_table.h"
 
 #include <array>
 #include <deque>
-#include <functional>
 
 namespace platform::core {
 namespace {
@@ -29,11 +29,6 @@ DWORD message_time = 0;
 
 // Key state as of the last key message taken from the queue.
 std::array<bool, 256> key_down{};
-
-std::function<void()>& idle_hook() {
-    static std::function<void()> hook;
-    return hook;
-}
 
 bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
     if (m.message == WM_QUIT) return true;
@@ -69,12 +64,6 @@ bool take(MSG* out, HWND hwnd, UINT lo, UINT hi) {
     return false;
 }
 
-bool has_match(HWND hwnd, UINT lo, UINT hi) {
-    for (const auto& q : queue())
-        if (matches(q.msg, hwnd, lo, hi)) return true;
-    return false;
-}
-
 }  // namespace
 
 void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE modifiers) {
@@ -91,12 +80,11 @@ int queue_length() { return static_cast<int>(queue().size()); }
 
 }  // namespace platform::core
 
-namespace platform::test {
+namespace platform {
 
-void set_idle_hook(std::function<void()> hook) { core::idle_hook() = std::move(hook); }
 int queued_message_count() { return core::queue_length(); }
 
-}  // namespace platform::test
+}  // namespace platform
 
 using namespace platform;
 
@@ -108,12 +96,6 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filter_min, UINT filter_max) {
             // Without a toolkit nothing can ever arrive: end the loop.
             *msg = MSG{nullptr, WM_QUIT, 0, 0, 0, {0, 0}};
             return FALSE;
-        }
-        if (auto& hook = core::idle_hook()) {
-            if (b->process_pending() || core::has_match(hwnd, filter_min, filter_max)) continue;
-            const auto run = hook;  // the hook may replace itself
-            run();
-            continue;
         }
         b->wait_for_events();
     }

@@ -1,5 +1,7 @@
 #include "text_layout.h"
 
+#include "platform/display_text.h"
+
 #include <string>
 
 namespace platform::core {
@@ -16,19 +18,6 @@ std::vector<std::string_view> paragraphs(std::string_view text) {
         start = i + 1;
     }
     out.push_back(text.substr(start));
-    return out;
-}
-
-// Without DT_NOPREFIX an '&' marks a mnemonic and is not drawn; "&&" is one '&'.
-std::string without_prefixes(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
-            continue;
-        }
-        out += text[i];
-    }
     return out;
 }
 
@@ -63,9 +52,9 @@ void wrap(std::string_view paragraph, int max_width, const TextWidth& width,
 
 }  // namespace
 
-std::vector<test::DrawnLine> lay_out_text(std::string_view text, const RECT& rect, UINT format,
+std::vector<DrawnLine> lay_out_text(std::string_view text, const RECT& rect, UINT format,
                                           const TextWidth& width, int line_height) {
-    const std::string shown = (format & DT_NOPREFIX) ? std::string(text) : without_prefixes(text);
+    const std::string shown = (format & DT_NOPREFIX) ? std::string(text) : without_mnemonics(text);
     std::vector<std::string> lines;
     for (std::string_view p : paragraphs(shown)) {
         if (format & DT_WORDBREAK) wrap(p, rect.right - rect.left, width, lines);
@@ -73,7 +62,7 @@ std::vector<test::DrawnLine> lay_out_text(std::string_view text, const RECT& rec
     }
     // A break at the very end opens no line of its own.
     if (lines.size() > 1 && lines.back().empty() && !shown.empty()) lines.pop_back();
-    std::vector<test::DrawnLine> out;
+    std::vector<DrawnLine> out;
     int y = rect.top;
     for (auto& l : lines) {
         out.push_back({rect.left, y, std::move(l)});

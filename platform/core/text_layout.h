@@ -3,7 +3,7 @@
 // width. Works on text already converted for display (UTF-8).
 #pragma once
 
-#include "platform/test_seam.h"
+#include "platform/backend.h"
 #include "platform/wintypes.h"
 
 #include <functional>
@@ -14,7 +14,7 @@ namespace platform::core {
 
 using TextWidth = std::function<int(std::string_view)>;
 
-std::vector<test::DrawnLine> lay_out_text(std::string_view text, const RECT& rect, UINT format,
-                                          const TextWidth& width, int line_height);
+std::vector<DrawnLine> lay_out_text(std::string_view text, const RECT& rect, UINT format,
+                                    const TextWidth& width, int line_height);
 
 }  // namespace platform::core

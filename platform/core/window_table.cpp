@@ -1,5 +1,7 @@
 #include "window_table.h"
 
+#include "platform/counts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -75,3 +77,5 @@ std::vector<HWND> all_windows() {
 }
 
 }  // namespace platform::core
+
+int platform::window_count() { return static_cast<int>(platform::core::all_windows().size()); }

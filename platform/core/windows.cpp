@@ -2,10 +2,11 @@
 // asks the backend to show it. The outer rectangle is the one the program
 // asked for; the toolkit draws it less the frame this layer assumes.
 #include "metrics.h"
+#include "core_events.h"
 #include "platform/backend.h"
+#include "platform/display_text.h"
 #include "platform/user.h"
 #include "resources.h"
-#include "test_state.h"
 #include "window_table.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ void send_size_and_move(HWND hwnd) {
 
 HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU /*menu*/, HINSTANCE instance, void* /*param*/) {
-    if (faults().create_window || !class_name) return nullptr;
+    if (!class_name) return nullptr;
     const WindowClass* wc = find_class(class_name);
     Backend* b = backend();
     // Child windows are drawn by their dialog's controls; a top-level window
@@ -196,7 +197,7 @@ void ClientToScreen(HWND hwnd, POINT* pt) {
 
 // The toolkit reports where the window now stands; a move the program made
 // itself comes back here with nothing to change.
-void platform::on_moved(HWND hwnd, int x, int y) {
+void platform::core::on_moved(HWND hwnd, int x, int y) {
     Window* w = find_window(hwnd);
     if (!w || !w->in_toolkit) return;
     const RECT frame = toolkit_frame(w->window_rect, w->style);

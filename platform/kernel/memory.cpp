@@ -21,18 +21,16 @@ std::vector<std::unique_ptr<LocalBlockHandle>>& heap_blocks() {
     return blocks;
 }
 
-UINT heap_size = kLocalHeapBytes;
+UINT bytes_in_use() {
+    UINT total = 0;
+    for (const auto& b : heap_blocks()) total += b->size;
+    return total;
+}
 
 }  // namespace
 
-UINT set_local_heap_size(UINT bytes) {
-    const UINT previous = heap_size;
-    heap_size = bytes;
-    return previous;
-}
-
 HLOCAL LocalAlloc(UINT flags, UINT bytes) {
-    if (bytes > heap_size) return nullptr;
+    if (bytes > kLocalHeapBytes - bytes_in_use()) return nullptr;
     auto block = std::unique_ptr<LocalBlockHandle>(new (std::nothrow) LocalBlockHandle);
     if (!block) return nullptr;
     // Never a zero-byte array, so a lock always yields a real address.

@@ -1,6 +1,6 @@
 #include "counts.h"
 
-#include "platform/test_seam.h"
+#include "platform/counts.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -56,7 +56,7 @@ int live_timers() {
 void print_counts(const char* when) {
     std::fprintf(stderr, "zidodi counts %s: windows %d, queued %d, widgets %d, top-level widgets %d, timers %d, "
                          "key presses %ld, heap in use %zu KiB\n",
-                 when, test::window_count(), test::queued_message_count(),
+                 when, window_count(), queued_message_count(),
                  static_cast<int>(QApplication::allWidgets().size()),
                  static_cast<int>(QApplication::topLevelWidgets().size()), live_timers(),
                  key_counter ? key_counter->presses : 0L, mallinfo2().uordblks / 1024);

@@ -1,5 +1,7 @@
 #include "dialog_window.h"
 #include "fixed_place.h"
+#include "platform/display_text.h"
+#include "platform/events.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -114,7 +116,7 @@ void DialogWindow::set_control_text(HWND hwnd, const QString& text) {
     QWidget* w = control(hwnd);
     if (auto* b = qobject_cast<QPushButton*>(w)) {
         b->setText(text);
-        b->setAccessibleName(QString(text).remove(QLatin1Char('&')).trimmed());
+        b->setAccessibleName(QString::fromStdString(without_mnemonics(text.toStdString())).trimmed());
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull()) {

@@ -1,5 +1,7 @@
 #include "frame_window.h"
 #include "fixed_place.h"
+#include "platform/display_text.h"
+#include "platform/events.h"
 
 #include "key_map.h"
 #include "paint_surface.h"

@@ -1,6 +1,6 @@
 #include "key_map.h"
 
-#include "platform/backend.h"
+#include "platform/events.h"
 
 namespace platform::qt {
 

@@ -1,6 +1,7 @@
 // The program's message boxes as Qt boxes: modal, plain text, with the icon
 // asked for. Qt runs its own loop while the box is up; our queue is not
 // touched, so messages posted meanwhile wait until the box is gone.
+#include "platform/display_text.h"
 #include "platform/qt/qt_backend.h"
 
 #include <QAbstractButton>

@@ -33,8 +33,8 @@ void QtPaintSurface::draw_line(int x, int y, std::string_view text) {
 }
 
 // A CR, a LF or both break the line on the screen; a reader gets one '\n'.
-void QtPaintSurface::text_shown(std::string_view text) {
-    QString t = from_utf8(text);
+void QtPaintSurface::text_shown(const TextShown& shown) {
+    QString t = from_utf8(shown.text);
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!spoken_.isEmpty()) spoken_ += QLatin1Char('\n');

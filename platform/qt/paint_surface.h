@@ -17,7 +17,7 @@ public:
     int line_height(bool external_leading) override;
     void set_transparent(bool transparent) override;
     void draw_line(int x, int y, std::string_view text) override;
-    void text_shown(std::string_view text) override;
+    void text_shown(const TextShown& shown) override;
 
     // All text shown in this paint, one DrawText after another, each line
     // break as one '\n'.

@@ -6,7 +6,7 @@
 #include "dialogs_fixture.h"
 
 #include "platform/qt/qt_backend.h"
-#include "platform/test_seam.h"
+#include "test_support/driver.h"
 #include "res/KIRVAD.h"
 #include "res/resources.h"
 
@@ -81,6 +81,7 @@ protected:
     }
 
     platform::qt::QtBackend backend;
+    platform::test::Driver driver;
     HINSTANCE instance = nullptr;
 };
 

@@ -3,6 +3,7 @@
 
 #include "lib/routines.h"
 #include "platform/qt/qt_backend.h"
+#include "test_support/run_driven.h"
 #include "quote/quote.h"
 #include "res/resources.h"
 #include "shell/ZIDODI.h"
@@ -83,7 +84,7 @@ void GuiTest::TearDown() {
     qApp->removeEventFilter(&watcher);
     platform::test::set_idle_hook({});
     platform::test::set_paint_recorder({});
-    platform::test::fail_register_class(false);
+    platform::test::claim_class_name(nullptr);
     platform::test::fail_create_window(false);
     set_message_box_presenter(previous_presenter_);
     set_shuffle_clock(nullptr);
@@ -107,7 +108,7 @@ void GuiTest::write_collection(const std::string& bytes) {
 }
 
 int GuiTest::run(std::vector<std::function<void()>> steps) {
-    return run_steps("the program", steps, [] { return platform::qt::run_win_main(zidodi_resources, WinMain); });
+    return run_steps("the program", steps, [] { return platform::test::run_driven(zidodi_resources, WinMain); });
 }
 
 int GuiTest::number_at(std::time_t s) {

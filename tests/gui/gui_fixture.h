@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/kernel.h"
-#include "platform/test_seam.h"
+#include "test_support/run_driven.h"
 #include "platform/user.h"
 
 #include <QObject>

@@ -242,7 +242,7 @@ struct StartFailure {
 class StartFailureTest : public ZidodiGui, public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartFailureTest, ShowsTheStringWithNoOwnerNoCaptionAndEnds) {
-    if (GetParam().fail_register) platform::test::fail_register_class(true);
+    if (GetParam().fail_register) platform::test::claim_class_name("ZIDODI");
     else platform::test::fail_create_window(true);
     const int status = run({});
     EXPECT_EQ(status, GetParam().status);

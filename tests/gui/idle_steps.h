@@ -3,7 +3,7 @@
 // every step finds it waiting for input as a user would.
 #pragma once
 
-#include "platform/test_seam.h"
+#include "test_support/driver.h"
 #include "platform/user.h"
 
 #include <QObject>

@@ -25,7 +25,7 @@ std::string repeated(const std::string& quote) {
 QImage painted(QWidget* client) { return client->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // The same lines drawn by hand with Qt at the same places.
-QImage expected_image(QWidget* client, const std::vector<platform::test::DrawnLine>& lines) {
+QImage expected_image(QWidget* client, const std::vector<platform::DrawnLine>& lines) {
     QImage image(client->size() * client->devicePixelRatio(), QImage::Format_RGB32);
     image.setDevicePixelRatio(client->devicePixelRatio());
     QPainter p(&image);

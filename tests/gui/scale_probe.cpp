@@ -6,7 +6,7 @@
 // area. Then it quits. scale_test compares two runs at different
 // QT_SCALE_FACTOR settings.
 #include "platform/qt/qt_backend.h"
-#include "platform/test_seam.h"
+#include "test_support/run_driven.h"
 #include "platform/user.h"
 #include "quote/quote.h"
 #include "res/resources.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         if (!reported) report();
         reported = true;
     });
-    const int status = platform::qt::run_win_main(zidodi_resources, WinMain);
+    const int status = platform::test::run_driven(zidodi_resources, WinMain);
     fs::current_path("/");
     fs::remove_all(dir);
     return status == 0 ? g_scale_status : status;

@@ -1,6 +1,7 @@
 // Bytes for display: the whole string as UTF-8 when it is valid UTF-8,
-// otherwise every byte as Windows-1252.
-#include "platform/backend.h"
+// otherwise every byte as Windows-1252. And a label's text without its
+// mnemonic marks, as menus, buttons and screen readers show it.
+#include "platform/display_text.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,31 @@ const EncodingCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Encoding, DisplayTextTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MnemonicCase {
+    const char* name;
+    const char* text;
+    const char* read;
+};
+
+class WithoutMnemonicsTest : public ::testing::TestWithParam<MnemonicCase> {};
+
+TEST_P(WithoutMnemonicsTest, Reads) { EXPECT_EQ(platform::without_mnemonics(GetParam().text), GetParam().read); }
+
+const MnemonicCase kMnemonics[] = {
+    {"MarkDropped", "&Help", "Help"},
+    {"MarkInsideAWord", "Search &For Quote", "Search For Quote"},
+    {"DoubledIsOneAmpersand", "Fish && chips", "Fish & chips"},
+    {"DoubledThenMark", "&&&x", "&x"},
+    {"TrailingMarkStays", "R&", "R&"},
+    {"LoneMarkStays", "&", "&"},
+    {"KeyTextKept", "&About KIRVA...\tF1", "About KIRVA...\tF1"},
+    {"PaddingKept", " OK", " OK"},
+    {"NoMarks", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Labels, WithoutMnemonicsTest, ::testing::ValuesIn(kMnemonics),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,7 +18,11 @@ public:
     int line_height(bool leading) override { return leading ? 20 : 18; }
     void set_transparent(bool) override {}
     void draw_line(int x, int y, std::string_view t) override { drawn.push_back({x, y, std::string(t)}); }
-    std::vector<platform::test::DrawnLine> drawn;
+    void text_shown(const platform::TextShown& s) override {
+        shown.push_back({nullptr, std::string(s.bytes), s.box, s.format, s.transparent, s.lines, s.line_height});
+    }
+    std::vector<platform::DrawnLine> drawn;
+    std::vector<platform::test::DrawTextCall> shown;
 };
 
 struct LayoutCase {
@@ -57,15 +61,12 @@ protected:
         wc.lpszClassName = "PAINTTEST";
         ASSERT_NE(RegisterClass(&wc), 0);
         hwnd = CreateWindow("PAINTTEST", "", WS_CAPTION, 0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
-        platform::test::set_paint_recorder([this](const platform::test::DrawTextCall& c) { recorded = c; });
     }
-    void TearDown() override { platform::test::set_paint_recorder({}); }
 
     static inline const ResourceModule kNone{"TEST", {}, {}, {}, {}, {}};
     FakeBackend fake;
     HWND hwnd = nullptr;
     FixedSurface surface;
-    std::optional<platform::test::DrawTextCall> recorded;
 };
 
 TEST_P(DrawTextTest, LinesAsDrawn) {
@@ -83,11 +84,13 @@ TEST_P(DrawTextTest, LinesAsDrawn) {
     }
     EXPECT_EQ(texts, std::vector<std::string>(c.lines.begin(), c.lines.end()));
     EXPECT_EQ(g_height, 20 * static_cast<int>(c.lines.size()));
-    ASSERT_TRUE(recorded);
-    EXPECT_EQ(recorded->bytes, c.bytes);
-    EXPECT_EQ(recorded->format, c.format);
-    EXPECT_TRUE(recorded->transparent);
-    EXPECT_EQ(recorded->lines.size(), surface.drawn.size());
+    ASSERT_EQ(surface.shown.size(), 1u) << "the painter is told of the whole text once";
+    const platform::test::DrawTextCall& told = surface.shown[0];
+    EXPECT_EQ(told.bytes, c.bytes);
+    EXPECT_EQ(told.format, c.format);
+    EXPECT_EQ(told.rect.left, 24);
+    EXPECT_TRUE(told.transparent);
+    EXPECT_EQ(told.lines.size(), surface.drawn.size());
 }
 
 const LayoutCase kLayouts[] = {
@@ -117,18 +120,41 @@ INSTANTIATE_TEST_SUITE_P(Layout, DrawTextTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Outside a paint the context draws nothing and reports no lines.
+HDC g_kept_hdc = nullptr;
+
+LRESULT keeping_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProc(hwnd, message, wParam, lParam);
+    PAINTSTRUCT ps;
+    g_kept_hdc = BeginPaint(hwnd, &ps);
+    RECT r{0, 0, 100, 100};
+    DrawText(g_kept_hdc, "in", 2, &r, 0);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// A context kept past its paint, one made up, and the one BeginPaint gives
+// outside a paint all draw nothing: the painter behind them is gone.
 TEST(DrawTextOutsidePaint, DrawsNothing) {
     FakeBackend fake;
-    int calls = 0;
-    platform::test::set_paint_recorder([&](const platform::test::DrawTextCall&) { ++calls; });
-    HWND nobody = nullptr;
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(nobody, &ps);
+    const ResourceModule none{"TEST", {}, {}, {}, {}, {}};
+    const HINSTANCE instance = platform::create_instance(none);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = keeping_proc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "KEEPING";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    const HWND hwnd = CreateWindow("KEEPING", "", WS_CAPTION, 0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
+    FixedSurface surface;
+    platform::on_paint(hwnd, surface);
+    ASSERT_EQ(surface.drawn.size(), 1u);
+
     RECT r{0, 0, 100, 100};
+    EXPECT_EQ(DrawText(g_kept_hdc, "late", 4, &r, 0), 0) << "a context kept past its paint";
     EXPECT_EQ(DrawText(reinterpret_cast<HDC>(&r), "x", 1, &r, 0), 0) << "a made-up context is refused";
-    DrawText(hdc, "x", 1, &r, 0);
-    EXPECT_EQ(calls, 1);
-    platform::test::set_paint_recorder({});
+    PAINTSTRUCT ps;
+    DrawText(BeginPaint(nullptr, &ps), "x", 1, &r, 0);
+    EXPECT_EQ(surface.drawn.size(), 1u);
+    EXPECT_EQ(surface.shown.size(), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/backend.h"
-#include "platform/test_seam.h"
+#include "test_support/driver.h"
 #include "platform/user.h"
 
 #include <deque>

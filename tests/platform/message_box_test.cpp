@@ -2,7 +2,7 @@
 // icon asked for; while it is up our queue waits and keys are dead.
 #include "platform/kernel.h"
 #include "platform/qt/qt_backend.h"
-#include "platform/test_seam.h"
+#include "test_support/driver.h"
 #include "platform/user.h"
 
 #include <QApplication>

@@ -22,10 +22,6 @@ protected:
         wc.hIcon = LoadIcon(instance, "ZIDODI");
         wc.hbrBackground = colour_brush(COLOR_WINDOW + 1);
     }
-    void TearDown() override {
-        platform::test::fail_register_class(false);
-        platform::test::fail_create_window(false);
-    }
     HWND make(DWORD style = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) {
         return CreateWindow("ZIDODI", "KIRVA", style, 122, 100, 398, 228, nullptr, nullptr, instance, nullptr);
     }
@@ -85,16 +81,14 @@ TEST_F(WindowTest, MoveWindowKeepsTheFrameAndMovesTheClientArea) {
     EXPECT_EQ(fake.invalidations, 0) << "no repaint asked";
 }
 
-TEST_F(WindowTest, FaultSwitchesRefuseRegistrationAndCreation) {
-    platform::test::fail_register_class(true);
-    EXPECT_EQ(RegisterClass(&wc), 0);
-    platform::test::fail_register_class(false);
+TEST_F(WindowTest, ARefusedRegistrationOrWindowLeavesNothingBehind) {
     ASSERT_NE(RegisterClass(&wc), 0);
     EXPECT_EQ(RegisterClass(&wc), 0) << "a class is registered once";
-    platform::test::fail_create_window(true);
+    fake.refuse_windows = true;
     EXPECT_EQ(make(), nullptr);
-    EXPECT_TRUE(fake.created.empty()) << "refused before the toolkit is asked";
-    platform::test::fail_create_window(false);
+    EXPECT_EQ(fake.created.size(), 1u) << "the toolkit was asked";
+    EXPECT_EQ(platform::window_count(), 0) << "no window is left in the table";
+    fake.refuse_windows = false;
     EXPECT_NE(make(), nullptr);
 }
 

@@ -24,7 +24,7 @@ struct ExpectedBox {
 struct LoadCase {
     const char* name;
     std::optional<std::string> file;  // nullopt: no zidodi.txt anywhere
-    UINT heap_bytes;
+    UINT heap_bytes;  // what the local heap still has free
     short result;
     int error_code;  // OfStruct.nErrCode afterwards
     std::vector<ExpectedBox> boxes;
@@ -39,8 +39,13 @@ protected:
         ScratchTest::SetUp();
         hWndMain = kMainWindow;
     }
+    // Takes all but free_bytes of the local heap, as other blocks would.
+    void leave_free(UINT free_bytes) {
+        if (free_bytes < kLocalHeapBytes) filler_ = LocalAlloc(LMEM_MOVEABLE, kLocalHeapBytes - free_bytes);
+    }
+    HLOCAL filler_ = nullptr;
     void TearDown() override {
-        set_local_heap_size(kLocalHeapBytes);
+        if (filler_) LocalFree(filler_);
         hWndMain = nullptr;
         ScratchTest::TearDown();
     }
@@ -51,7 +56,7 @@ TEST_P(GetQuoteLoads, AsTheFailureTableSays) {
     if (!c.file && store_test::collection_beside_program())
         GTEST_SKIP() << "a zidodi.txt stands beside this test program, so it is never missing here";
     if (c.file) store_test::write_file(dir_ / "zidodi.txt", *c.file);
-    set_local_heap_size(c.heap_bytes);
+    leave_free(c.heap_bytes);
 
     EXPECT_EQ(GetQuote(), c.result);
     EXPECT_STREQ(OpenName, "zidodi.txt");

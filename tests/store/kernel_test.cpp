@@ -6,19 +6,23 @@
 
 namespace {
 
-TEST(LocalHeap, GivesZeroFilledBlocksUpToItsSize) {
-    const UINT previous = set_local_heap_size(100);
-    EXPECT_EQ(LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 101), nullptr);
-    HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 100);
+TEST(LocalHeap, GivesZeroFilledBlocksThatShareItsBytes) {
+    HLOCAL block = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, kLocalHeapBytes - 100);
     ASSERT_NE(block, nullptr);
-    char* bytes = LocalLock(block);
+    EXPECT_EQ(LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 101), nullptr) << "only 100 bytes are left";
+    HLOCAL last = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, 100);
+    ASSERT_NE(last, nullptr);
+    char* bytes = LocalLock(last);
     ASSERT_NE(bytes, nullptr);
     EXPECT_EQ(std::string(bytes, 100), std::string(100, '\0'));
-    EXPECT_EQ(LocalLock(block), bytes);  // the block never moves
-    EXPECT_EQ(LocalUnlock(block), TRUE);  // still locked once
-    EXPECT_EQ(LocalUnlock(block), FALSE);
+    EXPECT_EQ(LocalLock(last), bytes);  // the block never moves
+    EXPECT_EQ(LocalUnlock(last), TRUE);  // still locked once
+    EXPECT_EQ(LocalUnlock(last), FALSE);
+    EXPECT_EQ(LocalFree(last), nullptr);
     EXPECT_EQ(LocalFree(block), nullptr);
-    EXPECT_EQ(set_local_heap_size(previous), 100u);
+    HLOCAL whole = LocalAlloc(LMEM_MOVEABLE, kLocalHeapBytes);
+    EXPECT_NE(whole, nullptr) << "freed blocks give their bytes back";
+    EXPECT_EQ(LocalFree(whole), nullptr);
 }
 
 TEST(MessageBoxFront, WithoutAPresenterPrintsCaptionAndText) {

@@ -1,7 +1,7 @@
 // The toolkit behind the window services. The core keeps the window table
-// and the one message queue; a backend shows the windows and turns the
-// toolkit's events into calls of the on_* functions below. Only the core and
-// a backend include this.
+// and the one message queue; a backend shows the windows and reports the
+// toolkit's events through platform/events.h. Only the core and a backend
+// include this.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -23,6 +23,25 @@ struct WindowSetup {
     int background_colour;      // a system colour index
 };
 
+// One line of a DrawText as laid out, in client pixels; text as shown (UTF-8).
+struct DrawnLine {
+    int x;
+    int y;
+    std::string text;
+};
+
+// One DrawText as the painter is told of it: the bytes it was given, the
+// text shown for them, the box and flags, and the lines it came to.
+struct TextShown {
+    std::string_view bytes;
+    std::string_view text;
+    RECT box;
+    UINT format;
+    bool transparent;
+    int line_height;
+    const std::vector<DrawnLine>& lines;
+};
+
 // The painter of one paint, live only while the window procedure handles
 // WM_PAINT. Coordinates are client pixels; text is UTF-8.
 class PaintSurface {
@@ -34,9 +53,9 @@ public:
     virtual void set_transparent(bool transparent) = 0;
     // Draws one line of plain text with its top-left corner at (x, y).
     virtual void draw_line(int x, int y, std::string_view text) = 0;
-    // The whole text of one DrawText, as shown and before it is broken into
-    // lines: what a screen reader is to read.
-    virtual void text_shown(std::string_view /*text*/) {}
+    // The whole of one DrawText, after its lines are drawn: what a screen
+    // reader is to read.
+    virtual void text_shown(const TextShown& /*shown*/) {}
 };
 
 // One control of a dialog as the backend makes it. Text is UTF-8; rect is
@@ -112,39 +131,5 @@ HINSTANCE create_instance(const ResourceModule& resources);
 // The backend in use; null until start-up installs one. Returns the previous.
 Backend* set_backend(Backend* backend);
 Backend* backend();
-
-// ---- toolkit events, in the core's terms ------------------------------
-// Modifier keys held with a key or click.
-inline constexpr BYTE kModShift = 0x01;
-inline constexpr BYTE kModControl = 0x02;
-inline constexpr BYTE kModAlt = 0x04;
-
-// Posted: key and mouse input, menu choices.
-void on_key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers);
-void on_mouse_button(HWND hwnd, UINT message, int x, int y, BYTE modifiers);
-void on_menu_command(HWND hwnd, WORD id);
-// A dialog control was used: a button clicked (id is its number), or Esc and
-// Enter pressed in the dialog (IDCANCEL, IDOK; control 0).
-void on_dialog_command(HWND dialog, WORD id, HWND control);
-// The user changed an edit field's text (UTF-8): the core keeps it as bytes
-// and tells the dialog.
-void on_edit_changed(HWND control, const std::string& text);
-// Sent: the toolkit needs these answered now.
-void on_close_request(HWND hwnd);
-void on_minimized(HWND hwnd);
-void on_restored(HWND hwnd);
-// The window system moved the window (the user or the window manager did):
-// x, y is where the toolkit's frame now stands on the screen.
-void on_moved(HWND hwnd, int x, int y);
-void on_paint(HWND hwnd, PaintSurface& surface);
-
-// Bytes as the toolkit shows them: valid UTF-8 stays UTF-8, anything else is
-// read as Windows-1252.
-std::string display_text(std::string_view bytes);
-// What the user typed comes back as the toolkit's UTF-8, which display_text
-// shows again unchanged. Cutting such text to at most limit bytes: the
-// longest prefix that does not split a character of valid UTF-8 (text that
-// is not UTF-8 is cut at limit).
-std::size_t display_cut(std::string_view bytes, std::size_t limit);
 
 }  // namespace platform

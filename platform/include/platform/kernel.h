@@ -31,11 +31,9 @@ char* LocalLock(HLOCAL block);
 BOOL LocalUnlock(HLOCAL block);
 HLOCAL LocalFree(HLOCAL block);  // 0 once freed
 
-// The largest block the local heap can give: 45055 bytes, the heap the
-// program reserves. Lowering it lets a test meet the out-of-memory path.
-// Returns the previous size.
+// The local heap the program reserves: every block in use shares its
+// 45055 bytes, so a block is refused once the others leave too little.
 inline constexpr UINT kLocalHeapBytes = 45055;
-UINT set_local_heap_size(UINT bytes);
 
 // Modal message box. caption == nullptr gives the default title ("Error");
 // an empty caption stays empty. Returns IDOK once dismissed.
