@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a build folder, installs it the way a user
 # would, and checks the installed program end to end:
-#   - the package holds the binaries, the collection, launcher, icons and
-#     man pages, and depends on the Qt 6 libraries;
+#   - lintian finds nothing wrong with it (every tag it still reports is
+#     one listed below, with the reason it stays);
+#   - the package holds the binaries, the collection, launcher, icons, man
+#     pages, licence, changelog and AppStream entry, and depends on the Qt 6
+#     libraries; the binaries are hardened and stripped;
+#   - appstreamcli accepts the installed AppStream entry;
 #   - zidodi-quotes, run from an empty folder with an empty home, finds the
 #     installed collection /usr/share/zidodi/zidodi.txt and calls it sound;
 #   - the installed zidodi opens its "KIRVA" window on a private Xvfb and
@@ -29,7 +33,7 @@ if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || fail "needs root, or sudo, to install the package"
   sudo="sudo"
 fi
-for tool in cmake cpack dpkg-deb apt-get Xvfb xdotool timeout; do
+for tool in cmake cpack dpkg-deb apt-get Xvfb xdotool timeout lintian appstreamcli readelf; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
 
@@ -45,7 +49,7 @@ cleanup() {
   x_stop
   if [ "$installed_by_us" -eq 1 ]; then
     echo "package-check: removing the package after a failed check" >&2
-    DEBIAN_FRONTEND=noninteractive timeout 300 $sudo apt-get remove -y -qq zidodi >/dev/null 2>&1
+    DEBIAN_FRONTEND=noninteractive timeout 900 $sudo apt-get -o DPkg::Lock::Timeout=600 remove -y -qq zidodi >/dev/null 2>&1
   fi
   rm -rf "$work"
   exit $rc
@@ -67,11 +71,28 @@ debs=("$build"/zidodi_*_*.deb)
 deb=${debs[0]}
 echo "package: $(basename "$deb")"
 
+# ---------------------------------------------------------------- lintian
+step "lintian"
+# The tags that stay, each with its reason:
+#   package-contains-documentation-outside-usr-share-doc [usr/share/zidodi/zidodi.txt]
+#     lintian takes any .txt for documentation; zidodi.txt is the collection
+#     the program reads at run time, and its name is the program's own.
+allowed_tags=(
+  "I: zidodi: package-contains-documentation-outside-usr-share-doc [usr/share/zidodi/zidodi.txt]"
+)
+lintian_out=$(timeout 600 lintian --fail-on none --display-info --pedantic --display-experimental "$deb" 2>&1) \
+  || { printf '%s\n' "$lintian_out" >&2; fail "lintian did not run"; }
+printf '%s\n' "$lintian_out" | grep -v 'root privileges is not recommended'
+unexpected=$(printf '%s\n' "$lintian_out" | grep -E '^[EWIPXO]: ' | grep -vxF -f <(printf '%s\n' "${allowed_tags[@]}"))
+[ -z "$unexpected" ] || fail "lintian reports: $unexpected"
+
 # ---------------------------------------------------------------- contents
 step "Checking what the package holds"
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|')
-for path in /usr/bin/zidodi /usr/bin/zidodi-quotes /usr/share/zidodi/zidodi.txt \
+for path in /usr/games/zidodi /usr/games/zidodi-quotes /usr/share/zidodi/zidodi.txt \
             /usr/share/applications/zidodi.desktop \
+            /usr/share/metainfo/org.example.zidodi.metainfo.xml \
+            /usr/share/doc/zidodi/copyright /usr/share/doc/zidodi/changelog.gz \
             /usr/share/icons/hicolor/32x32/apps/zidodi.png \
             /usr/share/icons/hicolor/48x48/apps/zidodi.png \
             /usr/share/icons/hicolor/64x64/apps/zidodi.png \
@@ -85,20 +106,45 @@ echo "Depends: $depends"
 echo "Recommends: $recommends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends does not name the Qt 6 Widgets library"
 grep -q 'qt6-wayland' <<<"$recommends" || fail "Recommends does not name qt6-wayland"
+section=$(dpkg-deb -f "$deb" Section)
+[ "$section" = games ] || fail "the package's section is '$section', not games like its manual zidodi(6)"
+
+# The binaries as shipped: position-independent, relocations read-only and
+# bound at start, stack protector and fortified calls in, no debugging
+# information or compiler notes left.
+mkdir -p "$work/unpacked"
+dpkg-deb -x "$deb" "$work/unpacked" || fail "dpkg-deb -x"
+for program in zidodi zidodi-quotes; do
+  elf=$work/unpacked/usr/games/$program
+  readelf -hW "$elf" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
+  readelf -dW "$elf" | grep -q 'FLAGS_1.*PIE' || fail "$program is not a PIE"
+  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no RELRO segment"
+  readelf -dW "$elf" | grep -q 'BIND_NOW' || fail "$program is not bound now (no full RELRO)"
+  symbols=$(readelf -sW --dyn-syms "$elf")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+  grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$program calls no fortified function"
+  sections=$(readelf -SW "$elf")
+  ! grep -qE '\.comment|\.debug_|\.symtab' <<<"$sections" || fail "$program still carries .comment, debugging or symbol sections"
+  echo "$program: PIE, full RELRO, stack protector, $(grep -oE '__[a-z]+_chk@' <<<"$symbols" | sort -u | wc -l) fortified calls, stripped"
+done
 
 # ---------------------------------------------------------------- install
 step "Installing the package"
 if dpkg-query -W -f='${Status}' zidodi 2>/dev/null | grep -q "install ok installed"; then
   # A leftover of the same version would not be replaced by this build.
-  DEBIAN_FRONTEND=noninteractive timeout 300 $sudo apt-get remove -y -qq zidodi \
+  DEBIAN_FRONTEND=noninteractive timeout 900 $sudo apt-get -o DPkg::Lock::Timeout=600 remove -y -qq zidodi \
     || fail "removing an older zidodi"
 fi
 installed_by_us=1
-(cd "$build" && DEBIAN_FRONTEND=noninteractive timeout 900 $sudo apt-get install -y "./$(basename "$deb")") \
+(cd "$build" && DEBIAN_FRONTEND=noninteractive timeout 900 $sudo apt-get -o DPkg::Lock::Timeout=600 install -y "./$(basename "$deb")") \
   || fail "apt-get install ./$(basename "$deb")"
-for path in /usr/bin/zidodi /usr/bin/zidodi-quotes /usr/share/zidodi/zidodi.txt; do
+for path in /usr/games/zidodi /usr/games/zidodi-quotes /usr/share/zidodi/zidodi.txt; do
   [ -f "$path" ] || fail "$path is missing after the install"
 done
+
+step "appstreamcli validate on the installed entry"
+timeout 120 appstreamcli validate --no-net --strict --pedantic /usr/share/metainfo/org.example.zidodi.metainfo.xml \
+  || fail "appstreamcli does not accept the installed AppStream entry"
 
 # A user's own program and data must not stand in for the installed ones:
 # run from an empty folder, with an empty home and the default data dirs.
@@ -113,10 +159,10 @@ run_clean() {
 step "zidodi-quotes check from an empty folder"
 # strace, where it may trace, shows which file the tool really read.
 if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
-  run_clean timeout 60 strace -f -qq -e trace=open,openat -o "$work/open.log" /usr/bin/zidodi-quotes check
+  run_clean timeout 60 strace -f -qq -e trace=open,openat -o "$work/open.log" /usr/games/zidodi-quotes check
   rc=$?
 else
-  run_clean timeout 60 /usr/bin/zidodi-quotes check
+  run_clean timeout 60 /usr/games/zidodi-quotes check
   rc=$?
 fi
 [ $rc -eq 0 ] || fail "zidodi-quotes check exited $rc"
@@ -137,7 +183,7 @@ echo "DISPLAY=$DISPLAY"
 # The program gets a time limit of its own: if the key is lost, it is ended
 # and the check fails instead of hanging.
 (cd "$work/empty" && exec env -u XDG_DATA_HOME -u XDG_DATA_DIRS HOME="$work/home" \
-   XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb timeout -k 5 60 /usr/bin/zidodi) >"$work/zidodi.log" 2>&1 &
+   XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb timeout -k 5 60 /usr/games/zidodi) >"$work/zidodi.log" 2>&1 &
 app_pid=$!
 
 window=$(x_window KIRVA 20)
@@ -180,9 +226,10 @@ x_stop
 
 # ---------------------------------------------------------------- remove
 step "Removing the package"
-DEBIAN_FRONTEND=noninteractive timeout 300 $sudo apt-get remove -y zidodi || fail "apt-get remove zidodi"
+DEBIAN_FRONTEND=noninteractive timeout 900 $sudo apt-get -o DPkg::Lock::Timeout=600 remove -y zidodi || fail "apt-get remove zidodi"
 installed_by_us=0
-for path in /usr/bin/zidodi /usr/bin/zidodi-quotes /usr/share/zidodi/zidodi.txt; do
+for path in /usr/games/zidodi /usr/games/zidodi-quotes /usr/share/zidodi/zidodi.txt \
+            /usr/share/metainfo/org.example.zidodi.metainfo.xml /usr/share/doc/zidodi/copyright; do
   [ ! -e "$path" ] || fail "$path is still there after the removal"
 done
 

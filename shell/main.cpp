@@ -5,6 +5,7 @@
 #include "platform/user.h"
 #include "res/resources.h"
 #include "shell/ZIDODI.h"
+#include "zidodi_version.h"
 
 #include <cstdio>
 #include <string_view>
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::puts("zidodi " ZIDODI_VERSION);
+            std::fputs("zidodi " ZIDODI_VERSION "\n" ZIDODI_LICENSE_NOTICE, stdout);
             return 0;
         }
     }

@@ -1,12 +1,14 @@
 #!/bin/bash
 # Installs the build into a scratch prefix and checks that what the desktop
-# is told about exists where it looks: the launcher's Exec program in bin,
-# its Icon at every hicolor size, sharp (no colours beyond the drawn ones),
-# the man pages and the collection.
-# Usage: check_install_layout.sh BUILD_DIR CHECK_EXEC(0|1)
+# is told about exists where it looks: the launcher's Exec program in the
+# programs' folder, its Icon at every hicolor size, sharp (no colours beyond the drawn ones),
+# the man pages, the collection, the licence and changelog, and the
+# AppStream entry whose launchable is the installed launcher.
+# Usage: check_install_layout.sh BUILD_DIR CHECK_EXEC(0|1) [BINDIR]
 set -u
-build=${1:?usage: check_install_layout.sh BUILD_DIR CHECK_EXEC}
+build=${1:?usage: check_install_layout.sh BUILD_DIR CHECK_EXEC [BINDIR]}
 check_exec=${2:-1}
+bindir=${3:-games}
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-layout.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 status=0
@@ -22,8 +24,8 @@ icon=$(sed -n 's/^Icon=//p' "$launcher")
 [ -n "$exec_prog" ] || bad "launcher has no Exec"
 [ -n "$icon" ] || bad "launcher has no Icon"
 
-if [ "$check_exec" = 1 ] && [ ! -x "$prefix/bin/$exec_prog" ]; then
-  bad "launcher runs '$exec_prog', which is not installed in bin"
+if [ "$check_exec" = 1 ] && [ ! -x "$prefix/$bindir/$exec_prog" ]; then
+  bad "launcher runs '$exec_prog', which is not installed in $bindir"
 fi
 
 # Colours of the drawn icon (the XPM's colour lines, transparency included).
@@ -40,7 +42,26 @@ for size in 32 48 64 128; do
   fi
 done
 
-for f in share/man/man6/zidodi.6.gz share/man/man1/zidodi-quotes.1.gz share/zidodi/zidodi.txt; do
+for f in share/man/man6/zidodi.6.gz share/man/man1/zidodi-quotes.1.gz share/zidodi/zidodi.txt \
+         share/doc/zidodi/copyright share/doc/zidodi/changelog.gz; do
   [ -f "$prefix/$f" ] || bad "$f not installed"
 done
+if gzip -t "$prefix/share/doc/zidodi/changelog.gz" 2>/dev/null; then
+  # gzip -n: no name or time stamp in the header (bytes 4..9 are zero).
+  stamp=$(od -An -tu1 -j3 -N5 "$prefix/share/doc/zidodi/changelog.gz" | tr -d ' ')
+  [ "$stamp" = 00000 ] || bad "changelog.gz carries a name or time stamp (not gzip -n)"
+else
+  bad "changelog.gz is not a gzip file"
+fi
+
+# The AppStream entry: named after its id, launching the installed launcher.
+metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null)
+if [ "$(wc -w <<<"$metainfo")" -ne 1 ]; then
+  bad "expected one AppStream entry in share/metainfo, found: ${metainfo:-none}"
+else
+  id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
+  [ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || bad "$(basename "$metainfo") is not named after its id '$id'"
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+  [ -f "$prefix/share/applications/$launchable" ] || bad "AppStream launchable '$launchable' is not an installed launcher"
+fi
 exit $status
