@@ -1,0 +1,44 @@
+// What the store must give, written plainly and apart from it: the quote
+// cut out by number, the random draw, and the find-next search. Built
+// without the fuzzer's coverage, so only the store's own paths guide it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+inline constexpr size_t kQuoteBytes = 399;
+inline constexpr size_t kWordBytes = 63;
+
+// The quote text as the store sees it: up to the first NUL.
+struct Model {
+    std::string text;
+    std::vector<size_t> stars;  // positions of every '*'
+
+    explicit Model(const std::string& loaded);
+    // Quote num as szText must hold it: quote 0 without its first byte, any
+    // other the bytes after the num-th '*' up to the next, cut to 399 bytes.
+    std::string quote(long num) const;
+};
+
+// The number a random draw at this clock second picks: the C standard's
+// example generator seeded with the second, the numbers 0 to 102 in a
+// table, one swap per place with a partner drawn from the whole table,
+// and the table's entry 3 taken.
+long random_number(std::uint32_t second);
+
+// The find-next search over the model's text. It tells a match in quote
+// 999 from no match (kNone), which the store cannot: both come back as 999.
+inline constexpr long kNone = -1;
+
+struct ModelSearch {
+    std::string test;
+    long counter = 0;
+    long asterisk = 0;
+
+    long find(const std::string& given, const std::string& text);
+};
+
+}  // namespace fuzz

@@ -1,0 +1,117 @@
+#include "store_harness.h"
+
+#include "lib/routines.h"
+#include "platform/kernel.h"
+#include "quote/quote.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace fuzz {
+namespace {
+
+std::vector<MessageBoxRequest> boxes;
+std::uint32_t clock_second = 0;
+
+// One in-memory file for the whole run; the load takes and closes a copy
+// of its descriptor each time.
+int collection_file() {
+    static const int fd = [] {
+        set_message_box_presenter([](const MessageBoxRequest& box) {
+            boxes.push_back(box);
+            return IDOK;
+        });
+        set_shuffle_clock([] { return static_cast<std::time_t>(clock_second); });
+        const int made = memfd_create("zidodi.txt", MFD_CLOEXEC);
+        if (made < 0) fail("memfd_create");
+        return made;
+    }();
+    return fd;
+}
+
+void fresh_store() {
+    if (hEditBuffer) LocalFree(hEditBuffer);
+    hEditBuffer = nullptr;
+    pEditBuffer = nullptr;
+    std::memset(szText, 0, sizeof szText);
+    search_state = {};
+    OfStruct = OFSTRUCT{};
+    FileStatus = {};
+    hWndMain = nullptr;
+    boxes.clear();
+}
+
+}  // namespace
+
+void fail(const char* what, long detail) {
+    std::fprintf(stderr, "store fuzz: %s (%ld)\n", what, detail);
+    std::abort();
+}
+
+void check(bool ok, const char* what, long detail) {
+    if (!ok) fail(what, detail);
+}
+
+std::uint32_t take(const std::uint8_t* data, size_t size, size_t& at, int n) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < n; ++k, ++at)
+        if (at < size) v |= static_cast<std::uint32_t>(data[at]) << (8 * k);
+    return v;
+}
+
+bool load(const std::string& file, std::uint32_t second) {
+    const int fd = collection_file();
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size()))
+        fail("writing the in-memory file");
+    lseek(fd, 0, SEEK_SET);
+    fresh_store();
+    clock_second = second;
+    const short loaded = load_quote_text(dup(fd), "zidodi.txt");
+    if (file.size() > static_cast<size_t>(MAXQUOTEFILE)) {
+        check(loaded == 1, "a file over the limit loaded", static_cast<long>(file.size()));
+        check(boxes.size() == 1 && boxes[0].caption == std::string("Memory Error") &&
+                  boxes[0].text == "Not enough memory to load zidodi.txt.\nzidodi.txt exceeds 32767 bytes." &&
+                  boxes[0].type == MB_ICONHAND,
+              "the refusal box is not the one the program shows");
+        return false;
+    }
+    check(loaded == 0, "a loadable file was refused", static_cast<long>(file.size()));
+    check(boxes.empty(), "a whole read warned", static_cast<long>(boxes.size()));
+    check(pEditBuffer != nullptr, "no text after a load");
+    check(std::memcmp(pEditBuffer, file.data(), file.size()) == 0 && pEditBuffer[file.size()] == '\0',
+          "the text is not the file's bytes");
+    return true;
+}
+
+void pick_and_compare(const Model& model, long num) {
+    PickQuote(static_cast<short>(num));
+    check(std::memchr(szText, '\0', sizeof szText) != nullptr, "szText not terminated", num);
+    if (std::string(szText) != model.quote(num)) fail("PickQuote gave the wrong quote", num);
+}
+
+void draw_and_compare(const Model& model) {
+    const long num = random_number(clock_second);
+    PickQuote(QUOTE_RANDOM);
+    if (std::string(szText) != model.quote(num)) fail("a random draw gave another quote than the draw's", num);
+}
+
+long search_and_compare(ModelSearch& expected, const Model& model, const std::string& word) {
+    const long want = expected.find(word, model.text);
+    // The key word in a block of exactly its own size, so reading past it shows.
+    std::vector<char> block(word.begin(), word.end());
+    block.push_back('\0');
+    const short got = StringSearch(block.data(), pEditBuffer);
+    if (got != (want == kNone ? QUOTE_NOT_FOUND : want)) fail("StringSearch disagrees with the model", got);
+    return want;
+}
+
+void check_text_unchanged(const std::string& file) {
+    check(std::memcmp(pEditBuffer, file.data(), file.size()) == 0, "picks or searches changed the text");
+}
+
+}  // namespace fuzz
