@@ -109,6 +109,9 @@ LRESULT WndProc(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam) {
         case IDM_CLOSE:
             SendMessage(hWnd, WM_CLOSE, 0, 0);
             break;
+        case IDM_COPY:
+            CopyQuote(hWnd);
+            break;
         default:
             return DefWindowProc(hWnd, Message, wParam, lParam);
         }
@@ -163,6 +166,48 @@ int nCwRegisterClasses() {
 }
 
 void CwUnRegisterClasses() { UnregisterClass(szAppName, hInst); }
+
+// A blank line holds nothing but spaces and tabs.
+static BOOL IsBlankLine(const char* lpLine, const char* lpEnd) {
+    for (; lpLine < lpEnd; lpLine++)
+        if (*lpLine != ' ' && *lpLine != '\t') return FALSE;
+    return TRUE;
+}
+
+void CopyQuote(HWND hWnd) {
+    const char* lpFirst = szText;
+    const char* lpLast = szText + std::strlen(szText);
+    const char* lpLine;
+    HANDLE hMem;
+    char* lpMem;
+
+    // Blank lines before the quote are left out, each with its line break...
+    while ((lpLine = std::strpbrk(lpFirst, "\r\n")) != nullptr && IsBlankLine(lpFirst, lpLine))
+        lpFirst = lpLine + ((lpLine[0] == '\r' && lpLine[1] == '\n') ? 2 : 1);
+    // ...and so are those after it, each with the line break before it.
+    while (lpLast > lpFirst) {
+        lpLine = lpLast;
+        while (lpLine > lpFirst && lpLine[-1] != '\r' && lpLine[-1] != '\n') lpLine--;
+        if (!IsBlankLine(lpLine, lpLast)) break;
+        lpLast = lpLine;
+        if (lpLast > lpFirst && lpLast[-1] == '\n') lpLast--;
+        if (lpLast > lpFirst && lpLast[-1] == '\r') lpLast--;
+    }
+
+    hMem = LocalAlloc(LMEM_MOVEABLE, static_cast<UINT>(lpLast - lpFirst) + 1);
+    if (hMem == nullptr) return;
+    lpMem = LocalLock(hMem);
+    std::memcpy(lpMem, lpFirst, static_cast<std::size_t>(lpLast - lpFirst));
+    lpMem[lpLast - lpFirst] = '\0';
+    LocalUnlock(hMem);
+    if (!OpenClipboard(hWnd)) {
+        LocalFree(hMem);
+        return;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, hMem);
+    CloseClipboard();
+}
 
 // The About dialog: it only shows the credits.
 BOOL KIRVADMsgProc(HWND hWndDlg, UINT Message, WPARAM wParam, LPARAM /*lParam*/) {

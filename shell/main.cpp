@@ -20,6 +20,8 @@ constexpr const char* kHelp =
     "  F3         search for the next quote containing a key word\n"
     "  F1         about KIRVA\n"
     "  Shift+Esc  close\n"
+    "  Ctrl+C, Ctrl+Insert\n"
+    "             copy the quote to the clipboard\n"
     "\n"
     "zidodi.txt is looked for in the current directory, then $XDG_DATA_HOME/zidodi\n"
     "(~/.local/share/zidodi), the program's own directory and <prefix>/share/zidodi,\n"

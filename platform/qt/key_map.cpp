@@ -27,7 +27,7 @@ UINT virtual_key(int key) {
     case Qt::Key_Up: return 0x26;
     case Qt::Key_Right: return 0x27;
     case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return 0x2E;
     default: return 0;
     }

@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenuBar>
@@ -153,6 +154,10 @@ void QtBackend::focus_control(HWND control) {
         d->setAttribute(Qt::WA_KeyboardFocusChange);
         d->control(control)->setFocus(Qt::TabFocusReason);
     }
+}
+
+void QtBackend::set_clipboard_text(const std::string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 // Dialog base units: those of the default GUI font.

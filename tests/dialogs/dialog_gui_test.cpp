@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,8 +355,8 @@ TEST_F(Dialogs, AKeyWordOf64OrMoreCharactersIsCutTo63) {
     EXPECT_EQ(status, 0);
 }
 
-// While a dialog is open, F1, F2, F3 and Shift+Esc do nothing, pressed in
-// the dialog or at the main window.
+// While a dialog is open, F1, F2, F3, Shift+Esc and Ctrl+C do nothing,
+// pressed in the dialog or at the main window.
 class DeadKeys : public Dialogs, public ::testing::WithParamInterface<std::pair<Qt::Key, const char*>> {};
 
 TEST_P(DeadKeys, TheMainWindowsKeysAreDeadWhileADialogIsOpen) {
@@ -368,8 +369,10 @@ TEST_P(DeadKeys, TheMainWindowsKeysAreDeadWhileADialogIsOpen) {
             EXPECT_EQ(shown_dialog()->windowTitle(), title);
             paints = paint_count();
             now = 1001;  // F2 would show another quote
+            QGuiApplication::clipboard()->setText("kept");
             for (auto [k, m] : {std::pair{Qt::Key_F1, Qt::NoModifier}, {Qt::Key_F2, Qt::NoModifier},
-                                {Qt::Key_F3, Qt::NoModifier}, {Qt::Key_Escape, Qt::ShiftModifier}}) {
+                                {Qt::Key_F3, Qt::NoModifier}, {Qt::Key_Escape, Qt::ShiftModifier},
+                                {Qt::Key_C, Qt::ControlModifier}}) {
                 key(k, m);
                 press(k, m);
             }
@@ -380,6 +383,7 @@ TEST_P(DeadKeys, TheMainWindowsKeysAreDeadWhileADialogIsOpen) {
             EXPECT_EQ(shown_dialog()->windowTitle(), title);
             EXPECT_EQ(paint_count(), paints);
             EXPECT_EQ(std::string(szText), quote_at(1000));
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
             key(Qt::Key_Escape);
         },
         [&] {

@@ -66,6 +66,12 @@ const KeyCase kKeys[] = {
     {"AltF1", VK_F1, platform::kModAlt, false, 0},
     {"F2Released", VK_F2, 0, true, 0},
     {"F4", VK_F4, 0, false, 0},
+    {"CtrlC", 'C', platform::kModControl, false, IDM_COPY},
+    {"CtrlInsert", VK_INSERT, platform::kModControl, false, IDM_COPY},
+    {"CAlone", 'C', 0, false, 0},
+    {"CtrlShiftC", 'C', platform::kModShift | platform::kModControl, false, 0},
+    {"ShiftInsert", VK_INSERT, platform::kModShift, false, 0},
+    {"CtrlCReleased", 'C', platform::kModControl, true, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Zidodi, AcceleratorTest, ::testing::ValuesIn(kKeys),

@@ -36,6 +36,7 @@ public:
     }
     void set_control_text(HWND control, const std::string& text) override { texts.emplace_back(control, text); }
     void focus_control(HWND control) override { focused.push_back(control); }
+    void set_clipboard_text(const std::string& text) override { clipboard.push_back(text); }
     DWORD dialog_base_units() override { return (DWORD{16} << 16) | 8; }
     DWORD font_base_units(const std::string& face, int points) override {
         fonts.emplace_back(face, points);
@@ -64,6 +65,7 @@ public:
     std::vector<platform::DialogSetup> dialogs;
     std::vector<std::pair<HWND, std::string>> texts;
     std::vector<HWND> focused;
+    std::vector<std::string> clipboard;   // each text put on the clipboard
     std::vector<std::pair<std::string, int>> fonts;
     DWORD font_units = (DWORD{13} << 16) | 6;   // a dialog font of 6 x 13
     std::vector<int> shows;

@@ -109,6 +109,9 @@ public:
     virtual void set_control_text(HWND control, const std::string& text) = 0;
     virtual void focus_control(HWND control) = 0;
 
+    // Puts text (UTF-8, lines broken by '\n') on the desktop's clipboard.
+    virtual void set_clipboard_text(const std::string& text) = 0;
+
     // Metrics of the default GUI font and the screen; font_base_units is the
     // same measure for a dialog's own font.
     virtual DWORD dialog_base_units() = 0;

@@ -70,6 +70,17 @@ LRESULT DispatchMessage(const MSG* msg);
 // negative (high bit set) while it was down.
 short GetKeyState(int virtual_key);
 
+// ---- the clipboard ------------------------------------------------------
+// One window at a time has the clipboard open. SetClipboardData takes the
+// block (a LocalAlloc block): from then on it belongs to the clipboard, which
+// frees it when it is emptied again. Only CF_TEXT is known. What the
+// clipboard holds reaches the desktop when it is closed, as the text the
+// window would show (see DrawText), each line break one newline.
+BOOL OpenClipboard(HWND hwnd);        // FALSE while another window has it open
+BOOL EmptyClipboard();                // FALSE unless opened
+HANDLE SetClipboardData(UINT format, HANDLE data);   // data, or 0 on failure
+BOOL CloseClipboard();                // FALSE unless opened
+
 // ---- resources ----------------------------------------------------------
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 // Sends WM_COMMAND to hwnd for a key-down matching an entry; non-zero then.

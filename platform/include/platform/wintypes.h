@@ -209,6 +209,10 @@ inline constexpr UINT LMEM_FIXED = 0x0000;
 inline constexpr UINT LMEM_MOVEABLE = 0x0002;
 inline constexpr UINT LMEM_ZEROINIT = 0x0040;
 
+// clipboard formats: CF_TEXT is NUL-terminated text in the program's own
+// bytes, its lines broken by CR LF, LF or CR
+inline constexpr UINT CF_TEXT = 1;
+
 // OpenFile modes
 inline constexpr UINT OF_READ = 0x0000;
 
@@ -232,6 +236,7 @@ inline constexpr UINT VK_CONTROL = 0x11;
 inline constexpr UINT VK_MENU = 0x12;
 inline constexpr UINT VK_ESCAPE = 0x1B;
 inline constexpr UINT VK_SPACE = 0x20;
+inline constexpr UINT VK_INSERT = 0x2D;
 inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_F2 = 0x71;
 inline constexpr UINT VK_F3 = 0x72;

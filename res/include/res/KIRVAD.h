@@ -7,6 +7,7 @@
 #define IDM_ANOTHERQUOTE 1100
 #define IDM_SEARCH 1150
 #define IDM_CLOSE 1200
+#define IDM_COPY 1250
 
 // Controls (IDOK 1 and IDCANCEL 2 come with the platform)
 #define IDC_KEYWORD 101

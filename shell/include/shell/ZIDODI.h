@@ -21,6 +21,9 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int
 LRESULT WndProc(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam);
 int nCwRegisterClasses();
 void CwUnRegisterClasses();
+// Puts the quote shown on the clipboard as text, without the blank lines
+// before and after it.
+void CopyQuote(HWND hWnd);
 // The dialog procedures of the About and Search dialogs.
 BOOL KIRVADMsgProc(HWND hWndDlg, UINT Message, WPARAM wParam, LPARAM lParam);
 BOOL SEARCHMsgProc(HWND hWndDlg, UINT Message, WPARAM wParam, LPARAM lParam);

@@ -56,6 +56,7 @@ public:
     bool create_dialog(const DialogSetup& setup) override;
     void set_control_text(HWND control, const std::string& text) override { inner_->set_control_text(control, text); }
     void focus_control(HWND control) override { inner_->focus_control(control); }
+    void set_clipboard_text(const std::string& text) override { inner_->set_clipboard_text(text); }
     DWORD dialog_base_units() override { return inner_->dialog_base_units(); }
     DWORD font_base_units(const std::string& face, int points) override { return inner_->font_base_units(face, points); }
     POINT logical_dpi() override { return inner_->logical_dpi(); }

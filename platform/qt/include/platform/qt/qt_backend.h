@@ -33,6 +33,7 @@ public:
     bool create_dialog(const DialogSetup& setup) override;
     void set_control_text(HWND control, const std::string& text) override;
     void focus_control(HWND control) override;
+    void set_clipboard_text(const std::string& text) override;
     DWORD dialog_base_units() override;
     DWORD font_base_units(const std::string& face, int point_size) override;
     POINT logical_dpi() override;
