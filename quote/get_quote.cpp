@@ -1,8 +1,8 @@
 // Loading the collection: one open, one size check, one block, one read.
 #include "platform/kernel.h"
+#include "quote/messages.h"
 #include "quote/quote.h"
 
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -15,9 +15,7 @@ short load_quote_text(HFILE quote_file, const char* name) {
     }
     const long size = static_cast<long>(FileStatus.st_size);
     if (size > MAXQUOTEFILE) {
-        std::snprintf(str, sizeof str, "Not enough memory to load %s.\n%s exceeds %ld bytes.", name, name,
-                      MAXQUOTEFILE);
-        MessageBox(hWndMain, str, "Memory Error", MB_ICONHAND);
+        MessageBox(hWndMain, too_large_text(str, sizeof str, name), "Memory Error", MB_ICONHAND);
         close(quote_file);
         return 1;
     }
@@ -25,7 +23,7 @@ short load_quote_text(HFILE quote_file, const char* name) {
     hEditBuffer = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, static_cast<UINT>(wanted + 1));
     pEditBuffer = hEditBuffer ? LocalLock(hEditBuffer) : nullptr;
     if (!pEditBuffer) {
-        MessageBox(hWndMain, "Not enough memory.", nullptr, MB_ICONHAND);
+        MessageBox(hWndMain, NO_MEMORY_TEXT, nullptr, MB_ICONHAND);
         close(quote_file);
         return 1;
     }
@@ -34,8 +32,7 @@ short load_quote_text(HFILE quote_file, const char* name) {
     close(quote_file);
     if (IOStatus != size) {
         // A short read keeps what arrived; the zeros after it end the text.
-        std::snprintf(str, sizeof str, "Error reading %s.", name);
-        MessageBox(hWndMain, str, nullptr, MB_ICONEXCLAMATION);
+        MessageBox(hWndMain, read_error_text(str, sizeof str, name), nullptr, MB_ICONEXCLAMATION);
     }
     LocalUnlock(hEditBuffer);
     return 0;

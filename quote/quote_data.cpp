@@ -1,7 +1,7 @@
 // The store's globals: they live for the whole run.
 #include "quote/quote.h"
 
-char szText[400];
+char szText[MAXQUOTE + 1];
 char* pEditBuffer = nullptr;
 HLOCAL hEditBuffer = nullptr;
 char OpenName[30];

@@ -6,8 +6,7 @@
 
 namespace {
 
-// The key word is kept in test, so it is taken as at most this many bytes.
-constexpr size_t kMaxWordBytes = sizeof search_state.test - 1;
+constexpr size_t kMaxWordBytes = MAXKEYWORD;
 
 bool is_space(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
@@ -46,7 +45,7 @@ short StringSearch(const char* word, const char* buf) {
     }
     // The last position at which the key word can start. The text is never
     // longer than a file that loads, so neither is the part searched.
-    const int count = static_cast<int>(bounded_length(buf, MAXQUOTEFILE)) - static_cast<int>(word_length);
+    const int count = static_cast<int>(quote_text_length(buf)) - static_cast<int>(word_length);
     const auto at = [buf](int i) { return static_cast<unsigned char>(buf[i]); };
     while (s.counter <= count) {
         while (is_space(at(s.counter))) ++s.counter;

@@ -6,6 +6,7 @@
 
 #include "platform/kernel.h"
 #include "platform/user.h"
+#include "quote/messages.h"
 #include "quote/quote.h"
 #include "res/KIRVAD.h"
 
@@ -19,7 +20,7 @@ char szString[128];
 DWORD nWndunits;
 short nWndx, nWndy;
 short nX, nY, nWidth, nHeight;
-char SearchWord[64];
+char SearchWord[MAXKEYWORD + 1];
 DLGPROC lpfnKIRVADMsgProc;
 DLGPROC lpfnSEARCHMsgProc;
 
@@ -58,7 +59,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR /*lpszCmdLine*/,
         // Only a failed open is reported here; the other failures showed
         // their own box inside GetQuote.
         if (OfStruct.nErrCode != 0) {
-            std::snprintf(str, sizeof(str), "Error %d opening %s...", OfStruct.nErrCode, OpenName);
+            open_error_text(str, sizeof(str), OfStruct.nErrCode, OpenName);
             MessageBox(hWndMain, str, "FILE ERROR", MB_ICONHAND);
         }
         DestroyWindow(hWndMain);

@@ -2,6 +2,7 @@
 // resources and its WinMain. --help and --version answer on the terminal
 // without opening a window; any other argument is ignored, as the window
 // program takes none.
+#include "platform/kernel.h"
 #include "platform/user.h"
 #include "res/resources.h"
 #include "shell/ZIDODI.h"
@@ -23,10 +24,9 @@ constexpr const char* kHelp =
     "  Ctrl+C, Ctrl+Insert\n"
     "             copy the quote to the clipboard\n"
     "\n"
-    "zidodi.txt is looked for in the current directory, then $XDG_DATA_HOME/zidodi\n"
-    "(~/.local/share/zidodi), the program's own directory and <prefix>/share/zidodi,\n"
-    "each $XDG_DATA_DIRS entry plus /zidodi, and the directories on PATH.\n"
-    "zidodi-quotes check tests a collection; man 6 zidodi tells more.\n";
+    "zidodi.txt is looked for, in order, in:\n";
+
+constexpr const char* kHelpEnd = "zidodi-quotes check tests a collection; man 6 zidodi tells more.\n";
 
 }  // namespace
 
@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[1];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelp, stdout);
+            for (const SearchPlace& place : search_places()) std::printf("  %s\n", place.name);
+            std::fputs(kHelpEnd, stdout);
             return 0;
         }
         if (arg == "--version") {

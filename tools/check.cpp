@@ -13,39 +13,8 @@
 
 namespace {
 
-constexpr int kDraws = 103;           // random draws are 0 to 102
-constexpr long kQuoteBytes = 399;     // what szText can hold
 constexpr int kMaxControlReports = 20;
-
-// One quote as PickQuote cuts it: bytes [start, end) of the text.
-struct Span {
-    long start;
-    long end;
-    long length() const { return end - start; }
-};
-
-std::vector<Span> quote_spans(const char* text, long length) {
-    std::vector<Span> spans;
-    // Quote 0 loses its first byte; when the text begins with '*' it is empty.
-    long start = (length > 0 && text[0] != '*') ? 1 : 0;
-    if (length > 0 && text[0] == '*') {
-        spans.push_back({0, 0});
-        start = 1;
-    }
-    for (long i = start; i <= length; ++i) {
-        if (i == length || text[i] == '*') {
-            spans.push_back({start, i});
-            start = i + 1;
-        }
-    }
-    return spans;
-}
-
-long stars_before(const char* text, long offset) {
-    long n = 0;
-    for (long i = 0; i < offset; ++i) n += text[i] == '*';
-    return n;
-}
+constexpr int kLastDraw = QUOTE_DRAWS - 1;
 
 bool has_non_ascii(const char* text, long start, long end) {
     for (long i = start; i < end; ++i) {
@@ -57,7 +26,7 @@ bool has_non_ascii(const char* text, long start, long end) {
 bool blank_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A quote of blanks alone draws an empty window, as an empty one does.
-bool only_blanks(const char* text, const Span& span) {
+bool only_blanks(const char* text, const QuoteSpan& span) {
     for (long i = span.start; i < span.end; ++i)
         if (!blank_byte(text[i])) return false;
     return true;
@@ -85,7 +54,7 @@ int report_too_large(const std::string& name) {
         std::vector<char> head(MAXQUOTEFILE);
         const ssize_t got = read(fd, head.data(), head.size());
         close(fd);
-        if (got >= 0) quote = stars_before(head.data(), static_cast<long>(got));
+        if (got >= 0) quote = quote_number_at(head.data(), static_cast<long>(got));
     }
     const std::string what = "the file is " + std::to_string(size) + " bytes; the program loads at most " +
                              std::to_string(MAXQUOTEFILE);
@@ -112,14 +81,14 @@ int run_check(const ToolOptions& options) {
     if (boxes_shown() > 0) report.problem(0, 0, "the file did not read whole; what did not arrive is never shown");
     const char* text = pEditBuffer;
     const long file_bytes = static_cast<long>(FileStatus.st_size);
-    const long length = static_cast<long>(std::strlen(text));
-    const std::vector<Span> spans = quote_spans(text, length);
+    const long length = quote_text_length(text);
+    const std::vector<QuoteSpan> spans = quote_spans(text, length);
     const long last_quote = static_cast<long>(spans.size()) - 1;
 
     for (long k = 0; k <= last_quote; ++k) {
-        if (spans[k].length() > kQuoteBytes)
+        if (spans[k].length() > MAXQUOTE)
             report.problem(k, spans[k].start,
-                           std::to_string(spans[k].length()) + " bytes, cut to " + std::to_string(kQuoteBytes));
+                           std::to_string(spans[k].length()) + " bytes, cut to " + std::to_string(MAXQUOTE));
     }
 
     // The search's not-found value is a quote number too: finding that quote
@@ -136,7 +105,7 @@ int run_check(const ToolOptions& options) {
                            "' is never shown (quote 0 always loses it); begin the file with a line break");
 
     int draws_with_text = 0;
-    for (long k = 0; k < kDraws && k <= last_quote; ++k) {
+    for (long k = 0; k < QUOTE_DRAWS && k <= last_quote; ++k) {
         if (spans[k].length() > 0 && !only_blanks(text, spans[k])) {
             ++draws_with_text;
         } else if (spans[k].length() > 0) {
@@ -147,10 +116,12 @@ int run_check(const ToolOptions& options) {
             report.problem(k, spans[k].start, "empty; a random draw of " + std::to_string(k) + " shows nothing");
         }
     }
-    if (last_quote + 1 < kDraws) {
+    if (last_quote + 1 < QUOTE_DRAWS) {
         report.problem(last_quote + 1, length,
-                       "quotes " + std::to_string(last_quote + 1) + " to 102 do not exist (" +
-                           std::to_string(last_quote) + " '*' marks; quote 102 needs at least 102); random draws of them show nothing");
+                       "quotes " + std::to_string(last_quote + 1) + " to " + std::to_string(kLastDraw) +
+                           " do not exist (" + std::to_string(last_quote) + " '*' marks; quote " +
+                           std::to_string(kLastDraw) + " needs at least " + std::to_string(kLastDraw) +
+                           "); random draws of them show nothing");
     }
 
     // A key word is only found at the start of a token, and "*Word" is one
@@ -179,7 +150,7 @@ int run_check(const ToolOptions& options) {
             if (++controls <= kMaxControlReports) {
                 char what[64];
                 std::snprintf(what, sizeof what, "control byte 0x%02X", c);
-                report.problem(stars_before(text, i), i, what);
+                report.problem(quote_number_at(text, i), i, what);
             }
         }
     }
@@ -188,10 +159,10 @@ int run_check(const ToolOptions& options) {
 
     // The window shows each quote as UTF-8 when it is valid UTF-8, else as
     // Windows-1252 (shown_encoding, the rule the window follows); szText
-    // keeps at most 399 bytes of it.
+    // keeps at most MAXQUOTE bytes of it.
     long legacy = 0, legacy_quote = -1, legacy_offset = -1, utf8_quotes = 0;
     for (long k = 0; k <= last_quote; ++k) {
-        const long end = spans[k].start + std::min(spans[k].length(), kQuoteBytes);
+        const long end = spans[k].start + std::min(spans[k].length(), MAXQUOTE);
         const ShownEncoding shown =
             shown_encoding(std::string_view(text + spans[k].start, static_cast<std::size_t>(end - spans[k].start)));
         if (!shown.utf8) {
@@ -215,8 +186,8 @@ int run_check(const ToolOptions& options) {
     }
 
     long quotes = 0;
-    for (const Span& s : spans) quotes += s.length() > 0;
+    for (const QuoteSpan& quote : spans) quotes += quote.length() > 0;
     std::printf("%s: %ld quotes, %ld bytes, %d of %d random draws give text\n", name.c_str(), quotes, file_bytes,
-                draws_with_text, kDraws);
+                draws_with_text, QUOTE_DRAWS);
     return report.problems() == 0 ? kExitOk : kExitProblem;
 }

@@ -1,10 +1,10 @@
 // Loading for the tool: the program's own load, or the same load on a file
 // named with -f.
 #include "platform/kernel.h"
+#include "quote/messages.h"
 #include "quote/quote.h"
 #include "tool.h"
 
-#include <cstdio>
 
 std::string collection_name(const ToolOptions& options) {
     return options.file ? *options.file : std::string("zidodi.txt");
@@ -23,8 +23,7 @@ bool load_collection(const ToolOptions& options) {
     }
     // Only a failed open is reported here; the load has shown its own box.
     if (OfStruct.nErrCode != 0) {
-        std::snprintf(str, sizeof str, "Error %d opening %s...", OfStruct.nErrCode,
-                      options.file ? options.file->c_str() : OpenName);
+        open_error_text(str, sizeof str, OfStruct.nErrCode, options.file ? options.file->c_str() : OpenName);
         MessageBox(hWndMain, str, "FILE ERROR", MB_ICONHAND);
     }
     return false;

@@ -30,10 +30,10 @@ constexpr const char* kHelp =
     "Options (anywhere on the line; -- ends them, so a WORD may begin with '-'):\n"
     "  -f FILE         use FILE (a bare name means the one in the current\n"
     "                  directory) instead of finding zidodi.txt as the program\n"
-    "                  does: the current directory, $XDG_DATA_HOME/zidodi\n"
-    "                  (~/.local/share/zidodi), the tool's own directory and\n"
-    "                  <prefix>/share/zidodi, each $XDG_DATA_DIRS entry/zidodi\n"
-    "                  (/usr/local/share, /usr/share), then the PATH\n"
+    "                  does (the tool's own directory standing for the\n"
+    "                  program's), in order in:\n";
+
+constexpr const char* kHelpEnd =
     "  --numbers       search: print each returned quote number (999: none)\n"
     "  --help          this text\n"
     "\n"
@@ -111,8 +111,8 @@ int run_random(const ToolOptions& options) {
 int run_search(const ToolOptions& options) {
     if (!load_collection(options)) return kExitProblem;
     for (size_t i = 1; i < options.args.size(); ++i) {
-        // As the Search dialog's field holds it: at most 63 bytes.
-        char word[64] = {};
+        // As the Search dialog's field holds it: at most MAXKEYWORD bytes.
+        char word[MAXKEYWORD + 1] = {};
         std::strncpy(word, options.args[i].c_str(), sizeof word - 1);
         const short found = StringSearch(word, pEditBuffer);
         if (options.numbers) {
@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
     if (const std::string error = parse(argc, argv, options); !error.empty()) return usage(error);
     if (options.help) {
         std::fputs(kHelp, stdout);
+        for (const SearchPlace& place : search_places()) std::printf("                    %s\n", place.name);
+        std::fputs(kHelpEnd, stdout);
         return kExitOk;
     }
     if (options.args.empty()) return usage("no command given");

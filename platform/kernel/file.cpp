@@ -55,24 +55,6 @@ void add_list(std::vector<std::string>& dirs, const std::string& list, const cha
     }
 }
 
-std::vector<std::string> search_directories() {
-    std::vector<std::string> dirs;
-    dirs.push_back(".");
-    if (const char* data_home = env("XDG_DATA_HOME"); data_home && data_home[0] == '/') {
-        dirs.push_back(std::string(data_home) + "/zidodi");
-    } else if (std::string home = home_directory(); !home.empty()) {
-        dirs.push_back(home + "/.local/share/zidodi");
-    }
-    if (std::string own = program_directory(); !own.empty()) {
-        dirs.push_back(own);
-        dirs.push_back(parent_of(own) + "/share/zidodi");
-    }
-    const char* data_dirs = env("XDG_DATA_DIRS");
-    add_list(dirs, data_dirs ? data_dirs : "/usr/local/share:/usr/share", "/zidodi");
-    if (const char* path = env("PATH")) add_list(dirs, path, "");
-    return dirs;
-}
-
 int error_for_type(mode_t mode) { return S_ISDIR(mode) ? EISDIR : ENXIO; }
 
 // Opens path if it is a regular file. The type is checked before the open
@@ -122,6 +104,27 @@ void record(OFSTRUCT* of, int error, const std::string& path) {
 
 }  // namespace
 
+std::vector<SearchPlace> search_places() {
+    SearchPlace data_home{"$XDG_DATA_HOME/zidodi (~/.local/share/zidodi)", {}};
+    if (const char* dir = env("XDG_DATA_HOME"); dir && dir[0] == '/') {
+        data_home.dirs.push_back(std::string(dir) + "/zidodi");
+    } else if (std::string home = home_directory(); !home.empty()) {
+        data_home.dirs.push_back(home + "/.local/share/zidodi");
+    }
+    SearchPlace beside{"the program's own directory", {}};
+    SearchPlace prefix{"<prefix>/share/zidodi, beside the program's <prefix>/bin", {}};
+    if (const std::string own = program_directory(); !own.empty()) {
+        beside.dirs.push_back(own);
+        prefix.dirs.push_back(parent_of(own) + "/share/zidodi");
+    }
+    SearchPlace shared{"each $XDG_DATA_DIRS entry plus /zidodi (/usr/local/share, /usr/share)", {}};
+    const char* data_dirs = env("XDG_DATA_DIRS");
+    add_list(shared.dirs, data_dirs ? data_dirs : "/usr/local/share:/usr/share", "/zidodi");
+    SearchPlace path{"the directories on PATH", {}};
+    if (const char* list = env("PATH")) add_list(path.dirs, list, "");
+    return {{"the current directory", {"."}}, data_home, beside, prefix, shared, path};
+}
+
 HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT /*mode: read is the only one*/) {
     OFSTRUCT scratch{};
     if (!of) of = &scratch;
@@ -133,7 +136,8 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT /*mode: read is the only one*/) {
     if (std::strchr(name, '/')) {
         candidates.emplace_back(name);
     } else {
-        for (const std::string& dir : search_directories()) candidates.push_back(dir + "/" + name);
+        for (const SearchPlace& place : search_places())
+            for (const std::string& dir : place.dirs) candidates.push_back(dir + "/" + name);
     }
     int first_error = 0;
     for (const std::string& path : candidates) {

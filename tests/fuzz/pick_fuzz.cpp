@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (long num = stars - 2; num <= stars + 2; ++num)
         if (num > 4) pick_and_compare(model, num);
     for (long num : {-32768L, -2L, 102L, 103L, 998L, 999L, 32767L}) pick_and_compare(model, num);
+    spans_and_compare(model);
     draw_and_compare(model);
     check_text_unchanged(file);
     return 0;

@@ -110,6 +110,20 @@ long search_and_compare(ModelSearch& expected, const Model& model, const std::st
     return want;
 }
 
+void spans_and_compare(const Model& model) {
+    const std::vector<QuoteSpan> spans = quote_spans(pEditBuffer, quote_text_length(pEditBuffer));
+    check(spans.size() == model.stars.size() + 1, "quote_spans does not give one quote per '*'",
+          static_cast<long>(spans.size()));
+    for (size_t k = 0; k < spans.size(); ++k) {
+        const QuoteSpan& q = spans[k];
+        check(q.start <= q.end && q.end <= static_cast<long>(model.text.size()), "a quote outside the text",
+              static_cast<long>(k));
+        const std::string cut =
+            model.text.substr(static_cast<size_t>(q.start), static_cast<size_t>(q.length())).substr(0, kQuoteBytes);
+        if (cut != model.quote(static_cast<long>(k))) fail("quote_spans disagrees with the model", static_cast<long>(k));
+    }
+}
+
 void check_text_unchanged(const std::string& file) {
     check(std::memcmp(pEditBuffer, file.data(), file.size()) == 0, "picks or searches changed the text");
 }

@@ -25,6 +25,9 @@ bool load(const std::string& file, std::uint32_t second);
 
 // Picks num and compares szText with the model.
 void pick_and_compare(const Model& model, long num);
+// The checker's cut of the whole text: one quote after each '*', each the
+// quote the model gives before the 399-byte cut.
+void spans_and_compare(const Model& model);
 // A random draw, compared with the quote the draw at the loaded second must give.
 void draw_and_compare(const Model& model);
 

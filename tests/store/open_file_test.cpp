@@ -27,23 +27,53 @@ protected:
     }
 };
 
+// The directories each place stands for, in this test's surroundings.
+std::vector<std::vector<std::string>> dirs_of(const std::vector<SearchPlace>& places) {
+    std::vector<std::vector<std::string>> dirs;
+    for (const SearchPlace& place : places) dirs.push_back(place.dirs);
+    return dirs;
+}
+
+TEST_F(OpenFileTest, SearchPlacesFollowTheEnvironment) {
+    set_env("XDG_DATA_DIRS", (dir_ / "dirs-a").string() + ":relative:" + (dir_ / "dirs-b").string());
+    set_env("PATH", (dir_ / "path-a").string() + "::" + (dir_ / "path-b").string());
+    const std::string own = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    const std::string d = dir_.string();
+    EXPECT_EQ(dirs_of(search_places()),
+              (std::vector<std::vector<std::string>>{{"."},
+                                                     {d + "/data-home/zidodi"},
+                                                     {own},
+                                                     {std::filesystem::path(own).parent_path().string() + "/share/zidodi"},
+                                                     {d + "/dirs-a/zidodi", d + "/dirs-b/zidodi"},
+                                                     {d + "/path-a", d + "/path-b"}}));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DATA_DIRS");
+    unsetenv("PATH");
+    EXPECT_EQ(dirs_of(search_places())[1], std::vector<std::string>{d + "/home/.local/share/zidodi"});
+    EXPECT_EQ(dirs_of(search_places())[4],
+              (std::vector<std::string>{"/usr/local/share/zidodi", "/usr/share/zidodi"}));
+    EXPECT_TRUE(dirs_of(search_places())[5].empty());
+}
+
 TEST_F(OpenFileTest, TakesTheFirstPlaceInOrder) {
     set_env("XDG_DATA_DIRS", (dir_ / "dirs-a").string() + ":relative:" + (dir_ / "dirs-b").string());
     set_env("PATH", (dir_ / "path-a").string() + "::" + (dir_ / "path-b").string());
-    // Every place holds a file naming itself; each is removed in turn.
-    const std::vector<std::pair<std::filesystem::path, std::string>> places = {
-        {dir_ / "zidodi.txt", "cwd"},
-        {dir_ / "data-home/zidodi/zidodi.txt", "data-home"},
-        {dir_ / "dirs-a/zidodi/zidodi.txt", "dirs-a"},
-        {dir_ / "dirs-b/zidodi/zidodi.txt", "dirs-b"},
-        {dir_ / "path-a/zidodi.txt", "path-a"},
-        {dir_ / "path-b/zidodi.txt", "path-b"},
-    };
-    for (const auto& [path, tag] : places) store_test::write_file(path, tag);
+    // Every place inside the scratch directory holds a file naming itself;
+    // each is removed in turn. The program's own directories are shared
+    // with the other tests, so they are left alone.
+    std::vector<std::filesystem::path> places;
+    for (const SearchPlace& place : search_places()) {
+        for (const std::string& dir : place.dirs) {
+            const std::filesystem::path path = std::filesystem::absolute(dir) / "zidodi.txt";
+            if (path.string().rfind(dir_.string(), 0) == 0) places.push_back(path);
+        }
+    }
+    ASSERT_EQ(places.size(), 6u);
+    for (size_t i = 0; i < places.size(); ++i) store_test::write_file(places[i], "place " + std::to_string(i));
     store_test::write_file(dir_ / "relative/zidodi/zidodi.txt", "relative");
-    for (const auto& [path, tag] : places) {
-        EXPECT_EQ(open_and_read("zidodi.txt"), tag);
-        std::filesystem::remove(path);
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(open_and_read("zidodi.txt"), "place " + std::to_string(i)) << places[i];
+        std::filesystem::remove(places[i]);
     }
     int error = 0;
     EXPECT_EQ(open_and_read("zidodi.txt", &error), "");

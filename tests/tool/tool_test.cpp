@@ -1,4 +1,5 @@
 // zidodi-quotes run as a user runs it: commands, output and exit statuses.
+#include "platform/kernel.h"
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,12 @@ TEST_F(Tool, HelpListsEveryCommandAndOption) {
     EXPECT_EQ(r.status, 0);
     for (const char* word : {"check", "show N", "random", "search WORD", "-f FILE", "--numbers", "--help", "--"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    // The places the open looks in, in its order.
+    size_t at = 0;
+    for (const SearchPlace& place : search_places()) {
+        at = r.out.find(place.name, at);
+        EXPECT_NE(at, std::string::npos) << place.name;
+    }
 }
 
 TEST_F(Tool, AFileNamedWithoutADirectoryIsTheOneHere) {

@@ -9,13 +9,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Opens a file for reading. A bare name is looked for, in order, in the
-// current directory, $XDG_DATA_HOME/zidodi (~/.local/share/zidodi), the
-// program's own directory, <prefix>/share/zidodi beside the program's
-// <prefix>/bin, each $XDG_DATA_DIRS entry + /zidodi (/usr/local/share and
-// /usr/share), and the directories on PATH; the first regular file that opens
-// wins. A name with a '/' is opened as it stands. Anything that is not a
+// One place a bare name is looked for: how --help names it, and the
+// directories it stands for in this run (none, one or several).
+struct SearchPlace {
+    const char* name;
+    std::vector<std::string> dirs;
+};
+// The places OpenFile looks in, in the order it tries them.
+std::vector<SearchPlace> search_places();
+
+// Opens a file for reading. A bare name is looked for in search_places(), in
+// order; the first regular file that opens wins. A name with a '/' is opened as it stands. Anything that is not a
 // regular file (directory, FIFO, device) is passed over without being waited
 // on. Returns a file descriptor with of->nErrCode 0 and the path found in
 // of->szPathName, or -1 with the system's error number in of->nErrCode: 2

@@ -6,12 +6,22 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 inline constexpr int QUOTE_RANDOM = -1;
 inline constexpr int QUOTE_NOT_FOUND = 999;
+
+// The collection's limits: the largest file that loads, the bytes of one
+// quote the window holds (the rest is cut), how many quote numbers a random
+// draw picks from (0 to QUOTE_DRAWS - 1), and the bytes of a key word the
+// search takes.
 inline constexpr long MAXQUOTEFILE = 32767;
+inline constexpr long MAXQUOTE = 399;
+inline constexpr int QUOTE_DRAWS = 103;
+inline constexpr int MAXKEYWORD = 63;
 
 // The current quote, as the main window draws it.
-extern char szText[400];
+extern char szText[MAXQUOTE + 1];
 
 // The whole collection as one NUL-terminated byte string, and its block.
 extern char* pEditBuffer;
@@ -32,9 +42,9 @@ extern HWND hWndMain;
 // Where the find-next search stands between calls. Starts zeroed; a new key
 // word starts it again. Assigning {} gives a fresh search.
 struct SearchState {
-    char test[64];    // key word of the search in progress
-    int counter;      // scan position in the quote text
-    short asterisk;   // '*' bytes the scan has passed
+    char test[MAXKEYWORD + 1];  // key word of the search in progress
+    int counter;                // scan position in the quote text
+    short asterisk;             // '*' bytes the scan has passed
 };
 extern SearchState search_state;
 
@@ -49,3 +59,22 @@ short StringSearch(const char* word, const char* buf);
 // one read, close. name is the file name the messages give. Takes ownership
 // of quote_file. 0 on success (a short read is only a warning), 1 on failure.
 short load_quote_text(HFILE quote_file, const char* name);
+
+// Where a numbered quote stands in the text: bytes [start, end), before the
+// cut to MAXQUOTE. Quote k (k >= 1) follows the k-th '*' up to the next '*'
+// or the end; quote 0 is what stands before the first '*', less its first
+// byte, and is empty when the text begins with '*'.
+struct QuoteSpan {
+    long start;
+    long end;
+    long length() const { return end - start; }
+};
+// How much of text the store reads: up to its first NUL, at most MAXQUOTEFILE.
+long quote_text_length(const char* text);
+// Quote num of text[0, length); an empty span when there is no such quote.
+QuoteSpan quote_span(const char* text, long length, long num);
+// Every quote of text[0, length) in order, the last being what follows the
+// last '*'.
+std::vector<QuoteSpan> quote_spans(const char* text, long length);
+// The number of the quote byte offset belongs to: the '*' bytes before it.
+long quote_number_at(const char* text, long offset);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
+#include "quote/quote.h"
 
 extern char szAppName[20];
 extern HINSTANCE hInst;
@@ -13,7 +14,7 @@ extern short nWndx, nWndy;
 extern short nX, nY, nWidth, nHeight;
 
 // The key word last read from the Search dialog; it pre-fills the next one.
-extern char SearchWord[64];
+extern char SearchWord[MAXKEYWORD + 1];
 extern DLGPROC lpfnKIRVADMsgProc;
 extern DLGPROC lpfnSEARCHMsgProc;
 
