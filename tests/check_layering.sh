@@ -1,39 +1,91 @@
 #!/usr/bin/env bash
-# Keeps the floors apart: a folder includes only its own headers and those of
-# the floors below it, and the toolkit stays inside platform/qt.
+# Keeps the floors apart. Each source file and public header belongs to one
+# floor; it may include its own floor's headers and those of the floors it
+# stands on, nothing else, and the toolkit stays inside platform/qt.
+# Floors, lowest first (README's layout table):
+#   lib            lib/
+#   kernel         platform/kernel/, platform/wintypes.h, platform/kernel.h
+#   quote          quote/
+#   core           platform/core/, platform/user.h and the other platform/*.h;
+#                  the floors above see only user.h, the window services, and
+#                  the toolkit's backend alone the rest
+#   qt             platform/qt/
+#   res            res/
+#   shell          shell/
+#   tools          tools/
+# Usage: check_layering.sh [ROOT]
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 fail=0
 
-allowed() {  # folder -> allowed include prefixes (our own headers)
+# The floor a file of ours belongs to, by its path in the tree.
+floor_of_file() {
   case "$1" in
-    lib) echo "lib/" ;;
-    quote) echo "lib/ quote/ platform/wintypes.h platform/kernel.h" ;;
-    platform) echo "platform/" ;;
-    res) echo "res/ platform/wintypes.h" ;;
-    shell) echo "shell/ res/ quote/ platform/wintypes.h platform/kernel.h platform/user.h" ;;
-    tools) echo "tools/ quote/ lib/ platform/wintypes.h platform/kernel.h" ;;
+    lib/*) echo lib ;;
+    platform/kernel/*|platform/include/platform/wintypes.h|platform/include/platform/kernel.h) echo kernel ;;
+    quote/*) echo quote ;;
+    platform/core/*|platform/include/platform/*) echo core ;;
+    platform/qt/*) echo qt ;;
+    res/*) echo res ;;
+    shell/*) echo shell ;;
+    tools/*) echo tools ;;
     *) echo "" ;;
   esac
 }
 
-for dir in lib quote platform res shell tools; do
-  [ -d "$dir" ] || continue
-  ok=$(allowed "$dir")
-  while IFS=: read -r file line inc; do
-    target=$(sed -E 's/^#include[[:space:]]*"([^"]+)".*/\1/' <<<"$inc")
-    # a header beside the file, or in the folder's own tree
-    [ -e "$(dirname "$file")/$target" ] && continue
-    case "$target" in */*) ;; *) continue ;; esac
-    good=0
-    for p in $ok; do case "$target" in "$p"*) good=1 ;; esac; done
-    if [ $good = 0 ]; then echo "$file:$line includes \"$target\" from a floor above or beside $dir/"; fail=1; fi
-  done < <(grep -rnE '^#include[[:space:]]*"' "$dir" --include='*.h' --include='*.cpp' || true)
-done
+# The floor a header belongs to, by the name it is included as.
+floor_of_header() {
+  case "$1" in
+    lib/*) echo lib ;;
+    platform/wintypes.h|platform/kernel.h) echo kernel ;;
+    quote/*) echo quote ;;
+    platform/qt/*) echo qt ;;
+    platform/user.h) echo user ;;
+    platform/*) echo core ;;
+    res/*) echo res ;;
+    shell/*) echo shell ;;
+    *) echo "" ;;
+  esac
+}
+
+# The floors each floor may include from, its own among them.
+may_use() {
+  case "$1" in
+    lib) echo "lib" ;;
+    kernel) echo "kernel" ;;
+    quote) echo "lib kernel quote" ;;
+    core) echo "kernel user core" ;;
+    qt) echo "kernel user core qt" ;;
+    res) echo "kernel res" ;;
+    shell) echo "kernel quote user res shell" ;;
+    tools) echo "lib kernel quote tools" ;;
+  esac
+}
+
+while IFS=: read -r file line inc; do
+  from=$(floor_of_file "$file")
+  [ -n "$from" ] || continue
+  target=$(sed -E 's/^#include[[:space:]]*"([^"]+)".*/\1/' <<<"$inc")
+  # a header beside the file is the file's own floor
+  if [ -e "$(dirname "$file")/$target" ] && [ "${target#*/}" = "$target" ]; then
+    to=$(floor_of_file "$(dirname "$file")/$target")
+  else
+    to=$(floor_of_header "$target")
+  fi
+  if [ -z "$to" ]; then
+    echo "$file:$line includes \"$target\", which belongs to no floor"; fail=1; continue
+  fi
+  case " $(may_use "$from") " in
+    *" $to "*) ;;
+    *) echo "$file:$line includes \"$target\" ($to) from the $from floor, which may use only: $(may_use "$from")"; fail=1 ;;
+  esac
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform quote res shell tools \
+           --include='*.h' --include='*.cpp' 2>/dev/null | sed -E 's/:[[:space:]]*#[[:space:]]*include/:#include/')
 
 # Qt only behind platform/qt.
-qt=$(grep -rnE '^#include[[:space:]]*<Q' lib quote platform res shell tools --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^platform/qt/' || true)
+qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' lib quote platform res shell tools \
+       --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^platform/qt/' || true)
 if [ -n "$qt" ]; then echo "Qt outside platform/qt:"; echo "$qt"; fail=1; fi
 
 [ $fail = 0 ] && echo "layering: clean"
