@@ -110,76 +110,100 @@ HWND first_tab_stop(HWND dialog) {
     return nullptr;
 }
 
-// Makes the dialog hidden, with its controls, in the table and the toolkit.
-HWND make_dialog(HINSTANCE instance, const DialogTemplate& t, HWND owner) {
-    Backend* b = backend();
-    const DWORD units =
-        t.font_name ? b->font_base_units(t.font_name, t.point_size) : GetDialogBaseUnits();
-    const int bx = LOWORD(units);
-    const int by = HIWORD(units);
-    const auto px_x = [bx](int du) { return du * bx / 4; };
-    const auto px_y = [by](int du) { return du * by / 8; };
+// Dialog units to pixels of the dialog's own font: a quarter of its average
+// character width across, an eighth of its height down.
+struct DialogUnits {
+    int bx;
+    int by;
+    int x(int du) const { return du * bx / 4; }
+    int y(int du) const { return du * by / 8; }
+    RECT rect(int x0, int y0, int cx, int cy) const { return RECT{x(x0), y(y0), x(x0) + x(cx), y(y0) + y(cy)}; }
+};
 
-    // The template's position is from the owner's client area; its size is
-    // the dialog's client area, inside the frame.
+DialogUnits units_of(const DialogTemplate& t) {
+    const DWORD units = t.font_name ? backend()->font_base_units(t.font_name, t.point_size) : GetDialogBaseUnits();
+    return DialogUnits{LOWORD(units), HIWORD(units)};
+}
+
+// Step 1: the template in pixels. The dialog's client area stands at the
+// template's position from the owner's client area; each control's rectangle
+// is in the dialog's client pixels, and an icon control takes its icon's size.
+DialogSetup lay_out_dialog(HINSTANCE instance, const DialogTemplate& t, HWND owner) {
+    const DialogUnits u = units_of(t);
     POINT origin{0, 0};
     if (owner) ClientToScreen(owner, &origin);
-    const RECT client{origin.x + px_x(t.x), origin.y + px_y(t.y), origin.x + px_x(t.x) + px_x(t.cx),
-                      origin.y + px_y(t.y) + px_y(t.cy)};
-    const DWORD style = t.style & ~WS_VISIBLE;
-    const FrameMetrics m = frame_metrics(style);
-
-    Window w{};
-    w.class_name = "#dialog";
-    w.proc = dialog_window_proc;
-    w.style = style;
-    w.title = t.caption ? t.caption : "";
-    w.parent = owner;
-    w.instance = instance;
-    w.client_rect = client;
-    w.window_rect = RECT{client.left - m.border, client.top - m.border - m.caption, client.right + m.border,
-                         client.bottom + m.border};
-    const HWND dialog = add_window(std::move(w));
-
-    DialogSetup setup{dialog, owner, display_text(t.caption ? t.caption : ""), style, client,
+    const RECT r = u.rect(t.x, t.y, t.cx, t.cy);
+    DialogSetup setup{nullptr, owner, display_text(t.caption ? t.caption : ""), t.style & ~WS_VISIBLE,
+                      RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom},
                       t.font_name ? t.font_name : "", t.point_size, {}};
     for (const DialogItemTemplate& item : t.items) {
-        Window c{};
-        c.class_name = item.class_name ? item.class_name : "STATIC";
-        c.style = item.style | WS_CHILD;
-        c.title = item.text ? item.text : "";
-        c.parent = dialog;
-        c.control_id = item.id;
-        c.instance = instance;
-        ControlSetup cs{nullptr, item.id, kind_of(item), display_text(c.title),
-                        RECT{px_x(item.x), px_y(item.y), px_x(item.x) + px_x(item.cx),
-                             px_y(item.y) + px_y(item.cy)},
-                        c.style, nullptr, ""};
-        // An icon control shows its icon whole: it takes the icon's size.
-        int iw = 0, ih = 0;
+        ControlSetup cs{nullptr, item.id, kind_of(item), display_text(item.text ? item.text : ""),
+                        u.rect(item.x, item.y, item.cx, item.cy), item.style | WS_CHILD, nullptr, ""};
         if (cs.kind == ControlKind::icon) {
             cs.icon = icon_of(LoadIcon(instance, item.text));
-            if (icon_size(cs.icon, &iw, &ih)) {
+            if (int iw = 0, ih = 0; icon_size(cs.icon, &iw, &ih)) {
                 cs.rect.right = cs.rect.left + iw;
                 cs.rect.bottom = cs.rect.top + ih;
             }
         }
+        setup.controls.push_back(std::move(cs));
+    }
+    return setup;
+}
+
+// Step 2: the dialog and its controls in the window table, each control's
+// rectangle on the screen.
+void add_to_table(HINSTANCE instance, const DialogTemplate& t, DialogSetup& setup) {
+    const FrameMetrics m = frame_metrics(setup.style);
+    const RECT client = setup.frame;
+    Window w{};
+    w.class_name = "#dialog";
+    w.proc = dialog_window_proc;
+    w.style = setup.style;
+    w.title = t.caption ? t.caption : "";
+    w.parent = setup.owner;
+    w.instance = instance;
+    w.client_rect = client;
+    w.window_rect = RECT{client.left - m.border, client.top - m.border - m.caption, client.right + m.border,
+                         client.bottom + m.border};
+    setup.hwnd = add_window(std::move(w));
+    for (std::size_t i = 0; i < setup.controls.size(); ++i) {
+        ControlSetup& cs = setup.controls[i];
+        const DialogItemTemplate& item = t.items[i];
+        Window c{};
+        c.class_name = item.class_name ? item.class_name : "STATIC";
+        c.style = cs.style;
+        c.title = item.text ? item.text : "";
+        c.parent = setup.hwnd;
+        c.control_id = item.id;
+        c.instance = instance;
         c.client_rect = RECT{client.left + cs.rect.left, client.top + cs.rect.top, client.left + cs.rect.right,
                              client.top + cs.rect.bottom};
         c.window_rect = c.client_rect;
         cs.hwnd = add_window(std::move(c));
-        cs.label = cs.kind == ControlKind::button ? spoken(cs.text) : cs.text;
-        setup.controls.push_back(std::move(cs));
     }
-    for (ControlSetup& cs : setup.controls)
-        if (cs.kind == ControlKind::edit) cs.label = edit_label(setup.controls, cs);
+}
 
-    if (!b->create_dialog(setup)) {
-        DestroyWindow(dialog);
+// Step 3: the names a screen reader gives the controls. A button says its
+// text, an edit field the label above it, the rest their own text.
+void name_controls(std::vector<ControlSetup>& controls) {
+    for (ControlSetup& cs : controls)
+        cs.label = cs.kind == ControlKind::button ? spoken(cs.text) : cs.text;
+    for (ControlSetup& cs : controls)
+        if (cs.kind == ControlKind::edit) cs.label = edit_label(controls, cs);
+}
+
+// Makes the dialog hidden, with its controls, in the table and the toolkit.
+HWND make_dialog(HINSTANCE instance, const DialogTemplate& t, HWND owner) {
+    DialogSetup setup = lay_out_dialog(instance, t, owner);
+    add_to_table(instance, t, setup);
+    name_controls(setup.controls);
+    if (!backend()->create_dialog(setup)) {
+        DestroyWindow(setup.hwnd);
         return nullptr;
     }
-    find_window(dialog)->in_toolkit = true;
-    return dialog;
+    find_window(setup.hwnd)->in_toolkit = true;
+    return setup.hwnd;
 }
 
 }  // namespace
