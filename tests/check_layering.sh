@@ -67,9 +67,10 @@ while IFS=: read -r file line inc; do
   from=$(floor_of_file "$file")
   [ -n "$from" ] || continue
   target=$(sed -E 's/^#include[[:space:]]*"([^"]+)".*/\1/' <<<"$inc")
-  # a header beside the file is the file's own floor
-  if [ -e "$(dirname "$file")/$target" ] && [ "${target#*/}" = "$target" ]; then
-    to=$(floor_of_file "$(dirname "$file")/$target")
+  # a bare name is a header beside the file, or made for its folder by the
+  # build: the file's own floor
+  if [ "${target#*/}" = "$target" ]; then
+    to=$from
   else
     to=$(floor_of_header "$target")
   fi
