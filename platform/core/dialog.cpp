@@ -296,11 +296,11 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int max_count) {
 
 namespace platform::core {
 
-void on_dialog_command(HWND dialog, WORD id, HWND control) {
+void CoreEvents::dialog_command(HWND dialog, WORD id, HWND control) {
     if (find_window(dialog)) post(dialog, WM_COMMAND, id, control_lparam(control, BN_CLICKED));
 }
 
-void on_edit_changed(HWND control, const std::string& text) {
+void CoreEvents::edit_changed(HWND control, const std::string& text) {
     Window* c = find_window(control);
     if (!c) return;
     c->title = text;

@@ -30,7 +30,7 @@ Backend* set_backend(Backend* next) {
 
 Backend* backend() { return current_backend; }
 
-void core::on_key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers) {
+void core::CoreEvents::key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers) {
     if (!core::find_window(hwnd) || virtual_key == 0 || virtual_key > 0xFF) return;
     // With Alt held (and for Alt itself) a key is a system key, as menus expect.
     const bool system = (modifiers & kModAlt) || virtual_key == VK_MENU;
@@ -39,7 +39,7 @@ void core::on_key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modi
                modifiers);
 }
 
-void core::on_mouse_button(HWND hwnd, UINT message, int x, int y, BYTE modifiers) {
+void core::CoreEvents::mouse_button(HWND hwnd, UINT message, int x, int y, BYTE modifiers) {
     if (!core::find_window(hwnd)) return;
     WPARAM keys = 0;
     if (modifiers & kModShift) keys |= 0x0004;
@@ -48,38 +48,24 @@ void core::on_mouse_button(HWND hwnd, UINT message, int x, int y, BYTE modifiers
     core::post(hwnd, message, keys, where, modifiers);
 }
 
-void core::on_menu_command(HWND hwnd, WORD id) {
+void core::CoreEvents::menu_command(HWND hwnd, WORD id) {
     if (core::find_window(hwnd)) core::post(hwnd, WM_COMMAND, id, 0);
 }
 
-void core::on_close_request(HWND hwnd) { SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
+void core::CoreEvents::close_request(HWND hwnd) { SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-void core::on_minimized(HWND hwnd) {
+void core::CoreEvents::minimized(HWND hwnd) {
     if (const core::Window* w = core::find_window(hwnd); w && !w->minimized)
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
-void core::on_restored(HWND hwnd) {
+void core::CoreEvents::restored(HWND hwnd) {
     if (const core::Window* w = core::find_window(hwnd); w && w->minimized)
         SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
 
 namespace {
-
-class CoreEvents final : public EventSink {
-public:
-    void key(HWND h, bool down, UINT vk, bool repeat, BYTE mods) override { core::on_key(h, down, vk, repeat, mods); }
-    void mouse_button(HWND h, UINT m, int x, int y, BYTE mods) override { core::on_mouse_button(h, m, x, y, mods); }
-    void menu_command(HWND h, WORD id) override { core::on_menu_command(h, id); }
-    void dialog_command(HWND d, WORD id, HWND c) override { core::on_dialog_command(d, id, c); }
-    void edit_changed(HWND c, const std::string& text) override { core::on_edit_changed(c, text); }
-    void close_request(HWND h) override { core::on_close_request(h); }
-    void minimized(HWND h) override { core::on_minimized(h); }
-    void restored(HWND h) override { core::on_restored(h); }
-    void moved(HWND h, int x, int y) override { core::on_moved(h, x, y); }
-    void paint(HWND h, PaintSurface& s) override { core::on_paint(h, s); }
-};
 
 EventSink* current_sink = nullptr;
 
@@ -88,7 +74,7 @@ EventSink& sink() { return current_sink ? *current_sink : core_events(); }
 }  // namespace
 
 EventSink& core_events() {
-    static CoreEvents events;
+    static core::CoreEvents events;
     return events;
 }
 

@@ -30,7 +30,7 @@ PaintContext* context_of(HDC hdc) {
 
 }  // namespace
 
-void platform::core::on_paint(HWND hwnd, PaintSurface& surface) {
+void platform::core::CoreEvents::paint(HWND hwnd, PaintSurface& surface) {
     core::Window* w = core::find_window(hwnd);
     if (!w) return;
     w->invalid = false;

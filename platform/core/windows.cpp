@@ -197,7 +197,7 @@ void ClientToScreen(HWND hwnd, POINT* pt) {
 
 // The toolkit reports where the window now stands; a move the program made
 // itself comes back here with nothing to change.
-void platform::core::on_moved(HWND hwnd, int x, int y) {
+void platform::core::CoreEvents::moved(HWND hwnd, int x, int y) {
     Window* w = find_window(hwnd);
     if (!w || !w->in_toolkit) return;
     const RECT frame = toolkit_frame(w->window_rect, w->style);

@@ -51,19 +51,22 @@ LRESULT paint_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// A window of its own class whose paint is proc's.
+HWND paint_window(WNDPROC proc) {
+    static const ResourceModule none{"TEST", {}, {}, {}, {}, {}};
+    const HINSTANCE instance = platform::create_instance(none);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "PAINTTEST";
+    if (!RegisterClass(&wc)) return nullptr;
+    return CreateWindow("PAINTTEST", "", WS_CAPTION, 0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
+}
+
 class DrawTextTest : public ::testing::TestWithParam<LayoutCase> {
 protected:
-    void SetUp() override {
-        const HINSTANCE instance = platform::create_instance(kNone);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = paint_proc;
-        wc.hInstance = instance;
-        wc.lpszClassName = "PAINTTEST";
-        ASSERT_NE(RegisterClass(&wc), 0);
-        hwnd = CreateWindow("PAINTTEST", "", WS_CAPTION, 0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
-    }
+    void SetUp() override { ASSERT_NE(hwnd = paint_window(paint_proc), nullptr); }
 
-    static inline const ResourceModule kNone{"TEST", {}, {}, {}, {}, {}};
     FakeBackend fake;
     HWND hwnd = nullptr;
     FixedSurface surface;
@@ -136,14 +139,8 @@ LRESULT keeping_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // outside a paint all draw nothing: the painter behind them is gone.
 TEST(DrawTextOutsidePaint, DrawsNothing) {
     FakeBackend fake;
-    const ResourceModule none{"TEST", {}, {}, {}, {}, {}};
-    const HINSTANCE instance = platform::create_instance(none);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = keeping_proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "KEEPING";
-    ASSERT_NE(RegisterClass(&wc), 0);
-    const HWND hwnd = CreateWindow("KEEPING", "", WS_CAPTION, 0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
+    const HWND hwnd = paint_window(keeping_proc);
+    ASSERT_NE(hwnd, nullptr);
     FixedSurface surface;
     platform::on_paint(hwnd, surface);
     ASSERT_EQ(surface.drawn.size(), 1u);
