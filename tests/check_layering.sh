@@ -19,32 +19,25 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root" || exit 2
 fail=0
 
-# The floor a file of ours belongs to, by its path in the tree.
-floor_of_file() {
+# The floor a header belongs to, by the name it is included as.
+floor_of_header() {
   case "$1" in
-    lib/*) echo lib ;;
-    platform/kernel/*|platform/include/platform/wintypes.h|platform/include/platform/kernel.h) echo kernel ;;
-    quote/*) echo quote ;;
-    platform/core/*|platform/include/platform/*) echo core ;;
+    platform/wintypes.h|platform/kernel.h) echo kernel ;;
+    platform/user.h) echo user ;;
     platform/qt/*) echo qt ;;
-    res/*) echo res ;;
-    shell/*) echo shell ;;
-    tools/*) echo tools ;;
+    platform/*) echo core ;;
+    lib/*|quote/*|res/*|shell/*) echo "${1%%/*}" ;;
     *) echo "" ;;
   esac
 }
 
-# The floor a header belongs to, by the name it is included as.
-floor_of_header() {
+# The floor a file of ours belongs to, by its path in the tree: a public
+# header as it is included, any other file by its folder.
+floor_of_file() {
   case "$1" in
-    lib/*) echo lib ;;
-    platform/wintypes.h|platform/kernel.h) echo kernel ;;
-    quote/*) echo quote ;;
-    platform/qt/*) echo qt ;;
-    platform/user.h) echo user ;;
-    platform/*) echo core ;;
-    res/*) echo res ;;
-    shell/*) echo shell ;;
+    platform/include/*) floor_of_header "${1#platform/include/}" ;;
+    platform/kernel/*|platform/core/*|platform/qt/*) local f=${1#platform/}; echo "${f%%/*}" ;;
+    lib/*|quote/*|res/*|shell/*|tools/*) echo "${1%%/*}" ;;
     *) echo "" ;;
   esac
 }
@@ -55,6 +48,7 @@ may_use() {
     lib) echo "lib" ;;
     kernel) echo "kernel" ;;
     quote) echo "lib kernel quote" ;;
+    user) echo "kernel user" ;;
     core) echo "kernel user core" ;;
     qt) echo "kernel user core qt" ;;
     res) echo "kernel res" ;;
