@@ -13,6 +13,7 @@ packages=(
   python3-pyatspi at-spi2-core
   lintian appstream
   fortune-mod fortunes-min fortunes
+  openbox
   dbus-x11
 )
 missing=()

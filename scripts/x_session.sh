@@ -28,12 +28,17 @@
 #                     no window has the title TITLE; says so only after 15 s
 #   wait_gone PID     waits up to 15 s for PID (a child) to end, killing it
 #                     after that; its exit status goes to gone_status
+#   start_wm          after start_x: a window manager (openbox) on the server,
+#                     for tests of what a window manager is told; exits 2
+#                     without openbox or if it has not taken the screen in
+#                     15 s. x_stop ends it first.
 # The caller may name its own clean-up in on_exit; it runs after x_stop.
 #
 # x_start, x_stop and x_window may be used under set -e: none of them fails
 # but where it says it returns 1.
 
 x_pid=""
+wm_pid=""
 
 x_start() {
   local seconds=$1 fifo="$work/display-number" number
@@ -50,6 +55,11 @@ x_start() {
 
 x_stop() {
   local i
+  if [ -n "$wm_pid" ]; then
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+  fi
+  wm_pid=""
   if [ -n "$x_pid" ]; then
     kill "$x_pid" 2>/dev/null || true
     for i in $(seq 20); do
@@ -112,4 +122,20 @@ wait_gone() {
   fi
   gone_status=0
   wait "$pid" || gone_status=$?
+}
+
+start_wm() {
+  local i
+  command -v openbox >/dev/null && command -v xprop >/dev/null ||
+    { echo "openbox and xprop are needed (scripts/deps.sh)" >&2; exit 2; }
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  # A window manager that has taken the screen names itself on the root.
+  for i in $(seq 150); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not take the screen" >&2
+  cat "$work/wm.log" >&2
+  exit 2
 }

@@ -1,5 +1,6 @@
 #include "dialog_window.h"
 #include "fixed_place.h"
+#include "modal_focus.h"
 #include "platform/display_text.h"
 #include "platform/events.h"
 
@@ -39,6 +40,9 @@ DialogWindow::DialogWindow(const DialogSetup& setup)
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (setup.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
+    // Modal for the window manager too: it keeps the dialog over its owner
+    // and hands it the focus when the disabled owner is clicked.
+    setWindowModality(Qt::WindowModal);
     setObjectName("dialog");
     // The handle, for whoever finds the widget first (tests, tools).
     setProperty("hwnd", QVariant::fromValue(reinterpret_cast<quintptr>(hwnd_)));
@@ -143,6 +147,13 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     } else {
         QWidget::keyPressEvent(event);
     }
+}
+
+// A box over the dialog keeps the focus, as the dialog keeps it from the
+// main window.
+void DialogWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) give_way_to_modal(*this);
 }
 
 // The title bar's close asks the program, which decides.

@@ -4,6 +4,7 @@
 #include "platform/events.h"
 
 #include "key_map.h"
+#include "modal_focus.h"
 #include "paint_surface.h"
 
 #include <QApplication>
@@ -145,6 +146,7 @@ void FrameWindow::moveEvent(QMoveEvent* event) {
 
 void FrameWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) give_way_to_modal(*this);
     if (event->type() != QEvent::WindowStateChange) return;
     const bool minimized = isMinimized();
     if (minimized && !was_minimized_) on_minimized(hwnd_);

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The dialogs and boxes under a real window manager (openbox): the About
+# box, the Search dialog and the not-found box are each transient for their
+# owner and marked modal, and asks for no minimise or maximise; a click on the disabled main window while one is open
+# gives it back the focus and the top. Then Ctrl+C at the main window puts
+# the quote shown on the clipboard, read back by xclip. Shift+Esc ends the
+# program with status 0.
+#   x_modal.sh ZIDODI
+set -u
+zidodi=$(realpath "$1")
+command -v xclip >/dev/null || { echo "xclip is needed (scripts/deps.sh)" >&2; exit 2; }
+work=$(mktemp -d /tmp/zidodi-xmodal-XXXXXX)
+on_exit='rm -rf "$work"'
+. "$(dirname "$0")/../../scripts/x_session.sh"
+start_x
+start_wm
+mkdir -m 700 "$work/run"
+{
+  printf '*'
+  for k in $(seq 110); do printf '\r\nQuote number %d\r\n*' "$k"; done
+} >"$work/zidodi.txt"
+(cd "$work" && XDG_RUNTIME_DIR="$work/run" exec "$zidodi") >"$work/zidodi.log" 2>&1 &
+app=$!
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# Window ids in decimal, as xdotool prints them.
+decimal() { sed -n "s/.*\(0x[0-9a-f]*\).*/\1/p" | head -n 1 | xargs -r printf '%d\n'; }
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | decimal; }
+active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | decimal; }
+top() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | tr ',' '\n' | tail -n 1 | decimal; }
+
+# What the window manager was told of a dialog or box. Its Motif hints ask
+# for a title bar and a close but no minimise or maximise (openbox keeps its
+# own minimise all the same: it lets no Motif hint take a button away).
+check_modal() {  # window, owner, what
+  local state motif functions decorations actions
+  [ "$(transient_for "$1")" = "$2" ] || fail "$3 is not transient for its owner"
+  state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null)
+  grep -q _NET_WM_STATE_MODAL <<<"$state" || fail "$3 is not marked modal: $state"
+  motif=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.* = //p')
+  IFS=', ' read -r _ functions decorations _ <<<"$motif"
+  if [ -z "$decorations" ]; then
+    fail "$3 has no Motif hints"
+  else
+    (( (functions & 0x18) == 0 && (functions & 0x20) != 0 )) ||
+      fail "$3 asks for minimise or maximise, or for no close: functions $functions"
+    (( (decorations & 0x60) == 0 )) || fail "$3 asks for a minimise or maximise button: decorations $decorations"
+  fi
+  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+  grep -Eq '_NET_WM_ACTION_MAXIMIZE_(HORZ|VERT)' <<<"$actions" && fail "$3 can be maximised: $actions"
+}
+
+# Where a window stands on the screen: x y width height.
+geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'; }
+
+# A click on a corner of the main window's client area that the window on
+# top does not cover gives the focus and the top back to that window.
+click_main_gives_back() {  # window, what
+  local i mx my mw mh dx dy dw dh x y
+  read -r mx my mw mh < <(geometry "$main")
+  read -r dx dy dw dh < <(geometry "$1")
+  for x in $((mx + 3)) $((mx + mw - 4)); do
+    y=$((my + mh - 4))
+    (( x < dx || x >= dx + dw || y < dy || y >= dy + dh )) && break
+  done
+  if (( x >= dx && x < dx + dw && y >= dy && y < dy + dh )); then
+    fail "$2 covers the main window's lower corners"
+    return
+  fi
+  xdotool mousemove "$x" "$y" click 1
+  for i in $(seq 30); do
+    [ "$(active)" = "$1" ] && [ "$(top)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "after a click on the main window, $2 has not the focus and the top (active $(active), top $(top))"
+}
+
+# The visible window transient for another, waiting up to 10 s.
+child_of() {  # owner
+  local w i
+  for i in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+      [ "$(transient_for "$w")" = "$1" ] && { echo "$w"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+main=$(wait_window KIRVA) || { cat "$work/zidodi.log"; exit 1; }
+xdotool windowactivate --sync "$main"
+
+xdotool key F1
+if about=$(wait_window "ABOUT KIRVA"); then
+  check_modal "$about" "$main" "the About box"
+  click_main_gives_back "$about" "the About box"
+  xdotool key Escape
+  wait_closed "ABOUT KIRVA" || fail "Esc left About open"
+else
+  fail "F1 opened no About box"
+fi
+
+xdotool windowactivate --sync "$main" key F3
+if search=$(wait_window "Search Word"); then
+  check_modal "$search" "$main" "the Search dialog"
+  click_main_gives_back "$search" "the Search dialog"
+  xdotool key Tab
+  xdotool type --delay 20 zzqx
+  xdotool key shift+Tab space
+  if box=$(child_of "$search"); then
+    check_modal "$box" "$search" "the not-found box"
+    click_main_gives_back "$box" "the not-found box"
+    xdotool key Return
+    wait_closed "Search Word" || fail "the dialog stayed after the box"
+  else
+    fail "no box stood over the Search dialog"
+  fi
+else
+  fail "F3 opened no Search dialog"
+fi
+
+# A search that finds quote 7, then the copy.
+xdotool windowactivate --sync "$main" key F3
+if search=$(wait_window "Search Word"); then
+  xdotool key Tab
+  xdotool type --delay 20 "number 7"
+  xdotool key shift+Tab space
+  wait_closed "Search Word" || fail "Find left the dialog open"
+  xdotool windowactivate --sync "$main" key ctrl+c
+  copied=""
+  for _ in $(seq 30); do
+    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) && [ "$copied" = "Quote number 7" ] && break
+    sleep 0.1
+  done
+  [ "$copied" = "Quote number 7" ] || fail "Ctrl+C put \"$copied\" on the clipboard, not \"Quote number 7\""
+else
+  fail "the second F3 opened no Search dialog"
+fi
+
+xdotool windowactivate --sync "$main" key --clearmodifiers shift+Escape
+wait_gone "$app"
+[ "$gone_status" = 0 ] || fail "exit status $gone_status"
+[ $failed = 0 ] || cat "$work/zidodi.log"
+exit $failed
