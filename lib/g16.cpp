@@ -1,3 +1,4 @@
+#include "lib/clock.h"
 #include "lib/random.h"
 #include "lib/routines.h"
 

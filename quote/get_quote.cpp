@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
-short load_quote_text(HFILE quote_file, const char* name) {
+LoadResult load_quote_text(HFILE quote_file, const char* name) {
     if (fstat(quote_file, &FileStatus) != 0) {
         // Nothing can be known about the file; treat it like a read that
         // brought nothing, and say so.
@@ -17,7 +17,7 @@ short load_quote_text(HFILE quote_file, const char* name) {
     if (size > MAXQUOTEFILE) {
         MessageBox(hWndMain, too_large_text(str, sizeof str, name), "Memory Error", MB_ICONHAND);
         close(quote_file);
-        return 1;
+        return {LoadStatus::too_large, 0, size, {}};
     }
     const long wanted = size < 0 ? 0 : size;
     hEditBuffer = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, static_cast<UINT>(wanted + 1));
@@ -25,26 +25,33 @@ short load_quote_text(HFILE quote_file, const char* name) {
     if (!pEditBuffer) {
         MessageBox(hWndMain, NO_MEMORY_TEXT, nullptr, MB_ICONHAND);
         close(quote_file);
-        return 1;
+        return {LoadStatus::no_memory, 0, size, {}};
     }
     // At most 32767 bytes, or -1 on error: both fit in 16 bits.
     const short IOStatus = static_cast<short>(read(quote_file, pEditBuffer, static_cast<size_t>(wanted)));
     close(quote_file);
-    if (IOStatus != size) {
+    const bool whole = IOStatus == size;
+    if (!whole) {
         // A short read keeps what arrived; the zeros after it end the text.
         MessageBox(hWndMain, read_error_text(str, sizeof str, name), nullptr, MB_ICONEXCLAMATION);
     }
     LocalUnlock(hEditBuffer);
-    return 0;
+    return {whole ? LoadStatus::loaded : LoadStatus::short_read, 0, size, {}};
+}
+
+LoadResult load_quotes(const char* open_name, const char* name) {
+    // Cleared first, so a non-zero error code always means this open failed.
+    OfStruct = OFSTRUCT{};
+    const HFILE quote_file = OpenFile(open_name, &OfStruct, OF_READ);
+    if (quote_file < 0) return {LoadStatus::not_opened, OfStruct.nErrCode, 0, {}};
+    LoadResult result = load_quote_text(quote_file, name);
+    result.path = OfStruct.szPathName;
+    return result;
 }
 
 short GetQuote() {
     std::strcpy(OpenName, "zidodi.txt");
-    // Cleared first, so a non-zero error code always means this open failed.
-    OfStruct = OFSTRUCT{};
-    const HFILE quote_file = OpenFile(OpenName, &OfStruct, OF_READ);
-    if (quote_file < 0) return 1;
-    if (load_quote_text(quote_file, OpenName) != 0) return 1;
+    if (!load_quotes(OpenName, OpenName).ok()) return 1;
     PickQuote(QUOTE_RANDOM);
     return 0;
 }

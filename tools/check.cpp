@@ -45,11 +45,11 @@ private:
 };
 
 // The load refused the file: say where the program's limit falls in it.
-int report_too_large(const std::string& name) {
-    const long size = static_cast<long>(FileStatus.st_size);
+int report_too_large(const std::string& name, const LoadResult& load) {
+    const long size = load.size;
     long quote = -1;
     OFSTRUCT again{};
-    const HFILE fd = OpenFile(OfStruct.szPathName, &again, OF_READ);
+    const HFILE fd = OpenFile(load.path.c_str(), &again, OF_READ);
     if (fd >= 0) {
         std::vector<char> head(MAXQUOTEFILE);
         const ssize_t got = read(fd, head.data(), head.size());
@@ -70,17 +70,15 @@ int report_too_large(const std::string& name) {
 }  // namespace
 
 int run_check(const ToolOptions& options) {
-    const bool loaded = load_collection(options);
+    const LoadResult load = load_collection(options);
     // The path the load found, so the report says which file it is about.
-    const std::string name = OfStruct.szPathName[0] ? OfStruct.szPathName : collection_name(options);
-    if (!loaded) {
-        if (OfStruct.nErrCode == 0 && FileStatus.st_size > MAXQUOTEFILE) return report_too_large(name);
-        return kExitProblem;
-    }
+    const std::string name = load.path.empty() ? collection_name(options) : load.path;
+    if (!load.ok()) return load.status == LoadStatus::too_large ? report_too_large(name, load) : kExitProblem;
     Report report;
-    if (boxes_shown() > 0) report.problem(0, 0, "the file did not read whole; what did not arrive is never shown");
+    if (load.status == LoadStatus::short_read)
+        report.problem(0, 0, "the file did not read whole; what did not arrive is never shown");
     const char* text = pEditBuffer;
-    const long file_bytes = static_cast<long>(FileStatus.st_size);
+    const long file_bytes = load.size;
     const long length = quote_text_length(text);
     const std::vector<QuoteSpan> spans = quote_spans(text, length);
     const long last_quote = static_cast<long>(spans.size()) - 1;

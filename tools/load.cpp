@@ -1,30 +1,21 @@
-// Loading for the tool: the program's own load, or the same load on a file
-// named with -f.
+// Loading for the tool: the program's own load, of zidodi.txt found as the
+// program finds it or of a file named with -f.
 #include "platform/kernel.h"
 #include "quote/messages.h"
 #include "quote/quote.h"
 #include "tool.h"
 
-
 std::string collection_name(const ToolOptions& options) {
     return options.file ? *options.file : std::string("zidodi.txt");
 }
 
-bool load_collection(const ToolOptions& options) {
-    if (!options.file) {
-        if (GetQuote() == 0) return true;
-    } else {
-        // A name without a directory means the file here, not a search.
-        const std::string& name = *options.file;
-        const std::string path = name.find('/') == std::string::npos ? "./" + name : name;
-        OfStruct = OFSTRUCT{};
-        const HFILE quote_file = OpenFile(path.c_str(), &OfStruct, OF_READ);
-        if (quote_file >= 0) return load_quote_text(quote_file, name.c_str()) == 0;
-    }
+LoadResult load_collection(const ToolOptions& options) {
+    const std::string name = collection_name(options);
+    // A name given without a directory means the file here, not a search.
+    const std::string open_as = options.file && name.find('/') == std::string::npos ? "./" + name : name;
+    const LoadResult result = load_quotes(open_as.c_str(), name.c_str());
     // Only a failed open is reported here; the load has shown its own box.
-    if (OfStruct.nErrCode != 0) {
-        open_error_text(str, sizeof str, OfStruct.nErrCode, options.file ? options.file->c_str() : OpenName);
-        MessageBox(hWndMain, str, "FILE ERROR", MB_ICONHAND);
-    }
-    return false;
+    if (result.status == LoadStatus::not_opened)
+        MessageBox(hWndMain, open_error_text(str, sizeof str, result.error, name.c_str()), "FILE ERROR", MB_ICONHAND);
+    return result;
 }

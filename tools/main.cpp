@@ -40,8 +40,6 @@ constexpr const char* kHelpEnd =
     "Exit status: 0 done, 1 problems found or the collection did not load,\n"
     "2 usage error.\n";
 
-int boxes = 0;
-
 int usage(const std::string& why) {
     std::fprintf(stderr, "zidodi-quotes: %s\n%s", why.c_str(), kUsage);
     return kExitUsage;
@@ -95,21 +93,21 @@ std::string parse(int argc, char** argv, ToolOptions& options) {
 int run_show(const ToolOptions& options) {
     const int num = parse_quote_number(options.args[1]);
     if (num < 0) return usage("N must be a quote number from 0 to 32767");
-    if (!load_collection(options)) return kExitProblem;
+    if (!load_collection(options).ok()) return kExitProblem;
     PickQuote(static_cast<short>(num));
     print_text(szText);
     return kExitOk;
 }
 
 int run_random(const ToolOptions& options) {
-    if (!load_collection(options)) return kExitProblem;
+    if (!load_collection(options).ok()) return kExitProblem;
     PickQuote(QUOTE_RANDOM);
     print_text(szText);
     return kExitOk;
 }
 
 int run_search(const ToolOptions& options) {
-    if (!load_collection(options)) return kExitProblem;
+    if (!load_collection(options).ok()) return kExitProblem;
     for (size_t i = 1; i < options.args.size(); ++i) {
         // As the Search dialog's field holds it: at most MAXKEYWORD bytes.
         char word[MAXKEYWORD + 1] = {};
@@ -129,14 +127,8 @@ int run_search(const ToolOptions& options) {
 
 }  // namespace
 
-int boxes_shown() { return boxes; }
-
 int main(int argc, char** argv) {
-    set_message_box_presenter([](const MessageBoxRequest& box) {
-        ++boxes;
-        std::fprintf(stderr, "%s: %s\n", box.caption.value_or(kDefaultMessageBoxTitle).c_str(), box.text.c_str());
-        return IDOK;
-    });
+    // No presenter: each box is a line "caption: text" on standard error.
     ToolOptions options;
     if (const std::string error = parse(argc, argv, options); !error.empty()) return usage(error);
     if (options.help) {

@@ -1,6 +1,8 @@
 // Shared pieces of zidodi-quotes: the parsed command line and the commands.
 #pragma once
 
+#include "quote/quote.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,11 +19,9 @@ inline constexpr int kExitProblem = 1;
 inline constexpr int kExitUsage = 2;
 
 // Loads the collection through the store, showing the program's own
-// messages on failure. Returns true when the text is loaded.
-bool load_collection(const ToolOptions& options);
+// messages on failure.
+LoadResult load_collection(const ToolOptions& options);
 // The name the messages and reports give the collection.
 std::string collection_name(const ToolOptions& options);
-// Boxes shown since the start of the run (a read warning among them).
-int boxes_shown();
 
 int run_check(const ToolOptions& options);

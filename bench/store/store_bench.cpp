@@ -46,7 +46,7 @@ struct Collection {
         last_quote = static_cast<short>(last_quote - 1);  // the one the final '*' closes
         set_message_box_presenter([](const MessageBoxRequest&) { return IDOK; });
         const HFILE quote_file = OpenFile(path.c_str(), &OfStruct, OF_READ);
-        if (quote_file < 0 || load_quote_text(quote_file, "zidodi.txt") != 0) std::abort();
+        if (quote_file < 0 || load_quote_text(quote_file, "zidodi.txt").status != LoadStatus::loaded) std::abort();
     }
     ~Collection() { unlink(path.c_str()); }
 };

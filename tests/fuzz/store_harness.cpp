@@ -1,8 +1,10 @@
 #include "store_harness.h"
 
+#include "lib/clock.h"
 #include "lib/routines.h"
 #include "platform/kernel.h"
 #include "quote/quote.h"
+#include "store_support/fresh_store.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -35,14 +37,7 @@ int collection_file() {
 }
 
 void fresh_store() {
-    if (hEditBuffer) LocalFree(hEditBuffer);
-    hEditBuffer = nullptr;
-    pEditBuffer = nullptr;
-    std::memset(szText, 0, sizeof szText);
-    search_state = {};
-    OfStruct = OFSTRUCT{};
-    FileStatus = {};
-    hWndMain = nullptr;
+    store_support::fresh_store();
     boxes.clear();
 }
 
@@ -71,16 +66,18 @@ bool load(const std::string& file, std::uint32_t second) {
     lseek(fd, 0, SEEK_SET);
     fresh_store();
     clock_second = second;
-    const short loaded = load_quote_text(dup(fd), "zidodi.txt");
+    const LoadResult loaded = load_quote_text(dup(fd), "zidodi.txt");
     if (file.size() > static_cast<size_t>(MAXQUOTEFILE)) {
-        check(loaded == 1, "a file over the limit loaded", static_cast<long>(file.size()));
+        check(loaded.status == LoadStatus::too_large && loaded.size == static_cast<long>(file.size()),
+              "a file over the limit loaded", static_cast<long>(file.size()));
         check(boxes.size() == 1 && boxes[0].caption == std::string("Memory Error") &&
                   boxes[0].text == "Not enough memory to load zidodi.txt.\nzidodi.txt exceeds 32767 bytes." &&
                   boxes[0].type == MB_ICONHAND,
               "the refusal box is not the one the program shows");
         return false;
     }
-    check(loaded == 0, "a loadable file was refused", static_cast<long>(file.size()));
+    check(loaded.status == LoadStatus::loaded && loaded.size == static_cast<long>(file.size()),
+          "a loadable file was refused", static_cast<long>(file.size()));
     check(boxes.empty(), "a whole read warned", static_cast<long>(boxes.size()));
     check(pEditBuffer != nullptr, "no text after a load");
     check(std::memcmp(pEditBuffer, file.data(), file.size()) == 0 && pEditBuffer[file.size()] == '\0',

@@ -1,12 +1,14 @@
 #include "gui_fixture.h"
 #include "idle_steps.h"
 
+#include "lib/clock.h"
 #include "lib/routines.h"
 #include "platform/qt/qt_backend.h"
 #include "test_support/run_driven.h"
 #include "quote/quote.h"
 #include "res/resources.h"
 #include "shell/ZIDODI.h"
+#include "store_support/fresh_store.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,15 +39,7 @@ std::time_t fake_clock() { return *g_now; }
 
 // A fresh store, as at process start.
 void fresh_store() {
-    if (hEditBuffer) LocalFree(hEditBuffer);
-    hEditBuffer = nullptr;
-    pEditBuffer = nullptr;
-    std::memset(szText, 0, sizeof szText);
-    std::memset(str, 0, sizeof str);
-    std::memset(OpenName, 0, sizeof OpenName);
-    OfStruct = OFSTRUCT{};
-    search_state = SearchState{};
-    hWndMain = nullptr;
+    store_support::fresh_store();
     hAccel = nullptr;
 }
 

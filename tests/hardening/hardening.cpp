@@ -1,5 +1,6 @@
 #include "hardening.h"
 
+#include "lib/clock.h"
 #include "lib/routines.h"
 
 #include <sys/stat.h>

@@ -28,6 +28,7 @@ struct LoadCase {
     short result;
     int error_code;  // OfStruct.nErrCode afterwards
     std::vector<ExpectedBox> boxes;
+    LoadStatus status;  // what load_quotes says of it
 };
 
 // Named in test listings by its case name.
@@ -43,6 +44,14 @@ protected:
     void leave_free(UINT free_bytes) {
         if (free_bytes < kLocalHeapBytes) filler_ = LocalAlloc(LMEM_MOVEABLE, kLocalHeapBytes - free_bytes);
     }
+    // Writes the case's file (if any) and leaves its heap free; false when a
+    // missing file cannot be had here.
+    bool place_file(const LoadCase& c) {
+        if (!c.file && store_test::collection_beside_program()) return false;
+        if (c.file) store_test::write_file(dir_ / "zidodi.txt", *c.file);
+        leave_free(c.heap_bytes);
+        return true;
+    }
     HLOCAL filler_ = nullptr;
     void TearDown() override {
         if (filler_) LocalFree(filler_);
@@ -53,10 +62,7 @@ protected:
 
 TEST_P(GetQuoteLoads, AsTheFailureTableSays) {
     const LoadCase& c = GetParam();
-    if (!c.file && store_test::collection_beside_program())
-        GTEST_SKIP() << "a zidodi.txt stands beside this test program, so it is never missing here";
-    if (c.file) store_test::write_file(dir_ / "zidodi.txt", *c.file);
-    leave_free(c.heap_bytes);
+    if (!place_file(c)) GTEST_SKIP() << "a zidodi.txt stands beside this test program, so it is never missing here";
 
     EXPECT_EQ(GetQuote(), c.result);
     EXPECT_STREQ(OpenName, "zidodi.txt");
@@ -77,25 +83,43 @@ TEST_P(GetQuoteLoads, AsTheFailureTableSays) {
     }
 }
 
+// The load behind GetQuote tells its caller what happened without the
+// caller reading the globals.
+TEST_P(GetQuoteLoads, LoadQuotesSaysWhatHappened) {
+    const LoadCase& c = GetParam();
+    if (!place_file(c)) GTEST_SKIP() << "a zidodi.txt stands beside this test program, so it is never missing here";
+
+    const LoadResult r = load_quotes("zidodi.txt", "zidodi.txt");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.ok(), c.result == 0);
+    EXPECT_EQ(r.error, c.error_code);
+    EXPECT_EQ(r.size, c.file ? static_cast<long>(c.file->size()) : 0);
+    EXPECT_EQ(r.path, c.file ? "./zidodi.txt" : "");
+    EXPECT_EQ(boxes_.size(), c.boxes.size());
+}
+
 const std::string kLimit = "*" + std::string(32765, 'a') + "*";  // 32767 bytes
 const std::string kTooBig = kLimit + "b";                       // 32768 bytes
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GetQuoteLoads,
     ::testing::Values(
-        LoadCase{"at_the_limit", kLimit, kLocalHeapBytes, 0, 0, {}},
+        LoadCase{"at_the_limit", kLimit, kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded},
         LoadCase{"one_byte_too_many",
                  kTooBig,
                  kLocalHeapBytes,
                  1,
                  0,
                  {{"Not enough memory to load zidodi.txt.\nzidodi.txt exceeds 32767 bytes.", "Memory Error",
-                   MB_ICONHAND}}},
-        LoadCase{"missing", std::nullopt, kLocalHeapBytes, 1, 2, {}},
-        LoadCase{"empty", "", kLocalHeapBytes, 0, 0, {}},
-        LoadCase{"nul_in_the_middle", "*one*two\0three*four*"s, kLocalHeapBytes, 0, 0, {}},
-        LoadCase{"crlf_and_ctrl_z_kept", "*\r\nOne.\r\n*\r\nTwo.\r\n*\x1a", kLocalHeapBytes, 0, 0, {}},
-        LoadCase{"no_memory_for_the_block", "*a*b*c*", 7, 1, 0, {{"Not enough memory.", std::nullopt, MB_ICONHAND}}}),
+                   MB_ICONHAND}},
+                 LoadStatus::too_large},
+        LoadCase{"missing", std::nullopt, kLocalHeapBytes, 1, 2, {}, LoadStatus::not_opened},
+        LoadCase{"empty", "", kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded},
+        LoadCase{"nul_in_the_middle", "*one*two\0three*four*"s, kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded},
+        LoadCase{"crlf_and_ctrl_z_kept", "*\r\nOne.\r\n*\r\nTwo.\r\n*\x1a", kLocalHeapBytes, 0, 0, {},
+                 LoadStatus::loaded},
+        LoadCase{"no_memory_for_the_block", "*a*b*c*", 7, 1, 0, {{"Not enough memory.", std::nullopt, MB_ICONHAND}},
+                 LoadStatus::no_memory}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GetQuoteLoads, EverythingAfterANulIsInvisible) {
@@ -121,7 +145,7 @@ TEST_F(GetQuoteLoads, AFailedReadIsAWarningAndTheTextEndsThere) {
     store_test::write_file(dir_ / "zidodi.txt", "*one*two*");
     const int quote_file = open("zidodi.txt", O_WRONLY);
     ASSERT_GE(quote_file, 0);
-    EXPECT_EQ(load_quote_text(quote_file, "zidodi.txt"), 0);
+    EXPECT_EQ(load_quote_text(quote_file, "zidodi.txt").status, LoadStatus::short_read);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].owner, kMainWindow);
     EXPECT_EQ(boxes_[0].text, "Error reading zidodi.txt.");
@@ -138,7 +162,7 @@ TEST_F(GetQuoteLoads, ALongFileNameIsCutToTheMessageBuffer) {
     store_test::write_file(dir_ / "big", kTooBig);
     const int quote_file = open("big", O_RDONLY);
     ASSERT_GE(quote_file, 0);
-    EXPECT_EQ(load_quote_text(quote_file, name.c_str()), 1);
+    EXPECT_EQ(load_quote_text(quote_file, name.c_str()).status, LoadStatus::too_large);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, "Not enough memory to load " + name.substr(0, sizeof str - 1 - 26));
 }

@@ -1,5 +1,6 @@
 // The small routines behind the random quote, and the random draw itself.
 #include "lib/random.h"
+#include "lib/clock.h"
 #include "lib/routines.h"
 #include "store_fixture.h"
 

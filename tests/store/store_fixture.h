@@ -5,6 +5,7 @@
 
 #include "platform/kernel.h"
 #include "quote/quote.h"
+#include "store_support/fresh_store.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,7 @@
 
 namespace store_test {
 
-// Forgets the loaded text, the current quote and the search position.
-inline void fresh_store() {
-    if (hEditBuffer) LocalFree(hEditBuffer);
-    hEditBuffer = nullptr;
-    pEditBuffer = nullptr;
-    std::memset(szText, 0, sizeof szText);
-    search_state = {};
-    OfStruct = OFSTRUCT{};
-    FileStatus = {};
-}
+using store_support::fresh_store;
 
 // Points the store at text without a file, as a load would leave it.
 inline void use_text(const std::string& text) {

@@ -2,8 +2,6 @@
 // of numbers, shuffle it, and seed the generator from the clock.
 #pragma once
 
-#include <ctime>
-
 // Sets values[lo..hi] (inclusive) to start, start + 1, ...
 void array_fill(short values[], short lo, short hi, short start);
 
@@ -13,9 +11,3 @@ void array_shuffle(short values[], short lo, short hi);
 
 // Seeds the generator with the clock's current second.
 void shuffle_rand();
-
-// The clock shuffle_rand reads; std::time by default. Tests set their own so
-// that "same second" and "next second" need no sleeping. Passing nullptr
-// puts the real clock back. Returns the previous clock.
-using ShuffleClock = std::time_t (*)();
-ShuffleClock set_shuffle_clock(ShuffleClock clock);

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <string>
 #include <vector>
 
 inline constexpr int QUOTE_RANDOM = -1;
@@ -55,10 +56,31 @@ void PickQuote(short num);
 // Number of the next quote containing word, or QUOTE_NOT_FOUND.
 short StringSearch(const char* word, const char* buf);
 
-// The load behind GetQuote, for a file already open: size check, block,
-// one read, close. name is the file name the messages give. Takes ownership
-// of quote_file. 0 on success (a short read is only a warning), 1 on failure.
-short load_quote_text(HFILE quote_file, const char* name);
+// What a load did, for callers that must tell its outcomes apart (start-up
+// gives only a failed open its own box; the tool reports each). The store's
+// globals hold the same facts as data: OfStruct, FileStatus, pEditBuffer.
+enum class LoadStatus {
+    loaded,      // the whole file is the text
+    short_read,  // loaded, but the read brought less than the file's size
+    not_opened,  // the open failed; error holds its code
+    too_large,   // over MAXQUOTEFILE bytes
+    no_memory,   // the block could not be had
+};
+struct LoadResult {
+    LoadStatus status;
+    int error;         // the failed open's error code, else 0
+    long size;         // the file's size from its status; -1 unknown, 0 not opened
+    std::string path;  // the path the open found; empty when it failed
+    bool ok() const { return status == LoadStatus::loaded || status == LoadStatus::short_read; }
+};
+
+// The load behind GetQuote: opens open_name as OpenFile does (a bare name
+// is searched for), filling OfStruct, then loads it. name is the file name
+// the messages give.
+LoadResult load_quotes(const char* open_name, const char* name);
+// The same for a file already open: size check, block, one read, close.
+// Takes ownership of quote_file.
+LoadResult load_quote_text(HFILE quote_file, const char* name);
 
 // Where a numbered quote stands in the text: bytes [start, end), before the
 // cut to MAXQUOTE. Quote k (k >= 1) follows the k-th '*' up to the next '*'
