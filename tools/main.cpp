@@ -11,7 +11,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zidodi-quotes [-f FILE] check | show N | random | search [--numbers] WORD...\n";
+    "usage: zidodi-quotes [-f FILE] check | show N | random | search [--numbers] WORD...\n"
+    "       zidodi-quotes import [-o FILE] [--force] [--shuffle [--seed N]] [--delimiter C] FORTUNE-FILE...\n";
 
 constexpr const char* kHelp =
     "zidodi-quotes: look after a quote collection (quotes separated by '*').\n"
@@ -26,6 +27,17 @@ constexpr const char* kHelp =
     "  random          print a random quote, drawn as the window draws one\n"
     "  search WORD...  run the find-next search once per WORD, in order, each cut\n"
     "                  to 63 bytes; a repeated WORD goes on to the next quote\n"
+    "  import FORTUNE-FILE...\n"
+    "                  make a collection from fortune files (quotes parted by a\n"
+    "                  line holding only '%'), written to zidodi.txt here or -o\n"
+    "                  FILE: it begins with a line break and puts \"* \" before\n"
+    "                  each further quote; a '*' in a quote becomes U+2217, a\n"
+    "                  backspace overstrike the letter it prints, other control\n"
+    "                  characters go; quotes over 399 bytes are left out, and it\n"
+    "                  stops before the 32767-byte limit. A file that is not\n"
+    "                  UTF-8 is read as Windows-1252; .dat files are ignored.\n"
+    "                  Warns when fewer than 103 quotes fit; ends with a\n"
+    "                  summary on standard error\n"
     "\n"
     "Options (anywhere on the line; -- ends them, so a WORD may begin with '-'):\n"
     "  -f FILE         use FILE (a bare name means the one in the current\n"
@@ -35,6 +47,12 @@ constexpr const char* kHelp =
 
 constexpr const char* kHelpEnd =
     "  --numbers       search: print each returned quote number (999: none)\n"
+    "  -o FILE         import: write FILE (- for standard output) whole, through\n"
+    "                  a temporary file beside it; an existing FILE is refused\n"
+    "  --force         import: replace an existing FILE\n"
+    "  --shuffle       import: a random sample instead of the first quotes;\n"
+    "  --seed N        the same N gives the same sample\n"
+    "  --delimiter C   import: quotes are parted by C instead of '%'\n"
     "  --help          this text\n"
     "\n"
     "Exit status: 0 done, 1 problems found or the collection did not load,\n"
@@ -62,6 +80,24 @@ int parse_quote_number(const std::string& s) {
     return static_cast<int>(value);
 }
 
+bool parse_seed(const std::string& s, ToolOptions& options) {
+    if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    options.seed = std::stoul(s);
+    return true;
+}
+
+// Options that belong to other commands; "" when all fit this one.
+std::string misplaced_option(const std::string& command, const ToolOptions& o) {
+    const bool writes = command == "import";
+    if (o.numbers && command != "search") return "--numbers is for search only";
+    if ((o.output || o.force) && !writes) return "-o and --force are for import only";
+    if ((o.shuffle || o.seed || o.delimiter) && command != "import")
+        return "--shuffle, --seed and --delimiter are for import only";
+    if (o.seed && !o.shuffle) return "--seed needs --shuffle";
+    if (o.file && command == "import") return "import writes -o FILE; -f names a collection to read";
+    return "";
+}
+
 // Returns an error text, naming what was wrong, or "" when the command line
 // is good.
 std::string parse(int argc, char** argv, ToolOptions& options) {
@@ -76,6 +112,19 @@ std::string parse(int argc, char** argv, ToolOptions& options) {
             options.help = true;
         } else if (a == "--numbers") {
             options.numbers = true;
+        } else if (a == "-o" || a == "--output") {
+            if (i + 1 >= argc) return "option -o needs a FILE";
+            options.output = argv[++i];
+        } else if (a == "--force") {
+            options.force = true;
+        } else if (a == "--shuffle") {
+            options.shuffle = true;
+        } else if (a == "--seed") {
+            if (i + 1 >= argc || !parse_seed(argv[++i], options)) return "option --seed needs a number";
+        } else if (a == "--delimiter") {
+            if (i + 1 >= argc || std::strlen(argv[i + 1]) != 1 || argv[i + 1][0] == '\n')
+                return "option --delimiter needs one character";
+            options.delimiter = argv[++i][0];
         } else if (a == "-f" || a == "--file") {
             if (i + 1 >= argc) return "option -f needs a FILE";
             options.file = argv[++i];
@@ -140,12 +189,14 @@ int main(int argc, char** argv) {
     if (options.args.empty()) return usage("no command given");
     const std::string& command = options.args[0];
     const size_t operands = options.args.size() - 1;
-    if (options.numbers && command != "search") return usage("--numbers is for search only");
+    if (const std::string misplaced = misplaced_option(command, options); !misplaced.empty()) return usage(misplaced);
     if (command == "check" && operands == 0) return run_check(options);
     if (command == "show" && operands == 1) return run_show(options);
     if (command == "random" && operands == 0) return run_random(options);
     if (command == "search" && operands >= 1) return run_search(options);
-    if (command == "check" || command == "show" || command == "random" || command == "search")
+    if (command == "import" && operands >= 1) return run_import(options);
+    if (command == "check" || command == "show" || command == "random" || command == "search" ||
+        command == "import")
         return usage("wrong number of operands for " + command);
     return usage("unknown command " + command);
 }
