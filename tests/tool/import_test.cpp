@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -50,12 +49,11 @@ std::vector<std::string> numbered_quotes(int n, std::size_t bytes) {
 class Import : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zidodi-import-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "zidodi-import-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        env_ = {"HOME=" + dir_.string(), "PATH=/usr/bin:/bin"};
-        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* v = std::getenv(keep)) env_.push_back(std::string(keep) + "=" + v);
+        env_ = tool_test::sanitizer_settings();
+        env_.push_back("HOME=" + dir_.string());
     }
     void TearDown() override {
         std::error_code ignored;

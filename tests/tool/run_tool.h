@@ -70,4 +70,12 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
     return run;
 }
 
+// The sanitizers' settings of this run, for a child given its own environment.
+inline std::vector<std::string> sanitizer_settings() {
+    std::vector<std::string> env;
+    for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+    return env;
+}
+
 }  // namespace tool_test
