@@ -3,6 +3,7 @@
 #include "platform/display_text.h"
 #include "platform/events.h"
 
+#include "accessibility.h"
 #include "key_map.h"
 #include "modal_focus.h"
 #include "paint_surface.h"
@@ -18,6 +19,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace platform::qt {
 namespace {
@@ -52,9 +55,12 @@ void ClientArea::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     QtPaintSurface surface(painter, background);
     on_paint(hwnd_, surface);
-    // Screen readers read the client area by its accessible name: the text
-    // just drawn. Setting a new one tells them it changed.
-    if (surface.spoken() != accessibleName()) setAccessibleName(surface.spoken());
+    // Screen readers read the client area as the text just drawn; they are
+    // told when it is other text than before.
+    if (surface.spoken() != spoken_) {
+        const QString before = std::exchange(spoken_, surface.spoken());
+        quote_changed(this, before, spoken_);
+    }
 }
 
 void ClientArea::key(QKeyEvent* event, bool down) {
@@ -120,7 +126,8 @@ void FrameWindow::build_menu(const MenuTemplate& menu) {
     for (const MenuPopupTemplate& popup : menu.popups) {
         QMenu* m = menu_bar_->addMenu(text_of(popup.text));
         for (const MenuItemTemplate& item : popup.items) {
-            QAction* action = m->addAction(text_of(item.text));
+            auto* action = new MenuItemAction(text_of(item.text), m);
+            m->addAction(action);
             const HWND hwnd = hwnd_;
             const WORD id = item.id;
             QObject::connect(action, &QAction::triggered, this, [hwnd, id] { on_menu_command(hwnd, id); });

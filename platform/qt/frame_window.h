@@ -15,6 +15,9 @@ class ClientArea final : public QWidget {
 public:
     ClientArea(HWND hwnd, int background_colour, QWidget* parent);
 
+    // The text of the last paint as a reader reads it.
+    const QString& spoken() const { return spoken_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -30,6 +33,7 @@ private:
 
     HWND hwnd_;
     int background_colour_;
+    QString spoken_;
 };
 
 class FrameWindow final : public QWidget {

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_backend.h"
 
+#include "accessibility.h"
 #include "dialog_window.h"
 #include "frame_window.h"
 
@@ -22,6 +23,7 @@ QtBackend* installed = nullptr;
 }  // namespace
 
 QtBackend::QtBackend() {
+    install_accessibility();
     previous_ = set_backend(this);
     installed = this;
 }

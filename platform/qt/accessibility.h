@@ -1,0 +1,36 @@
+// What a screen reader is told about the program's windows: the main window
+// is a frame with its title as name, the client area is static text whose
+// text (and name) is the quote as drawn, and each menu item is named by its
+// label alone, with the key after the tab as its shortcut.
+#pragma once
+
+#include <QAction>
+#include <QString>
+
+class QWidget;
+
+namespace platform::qt {
+
+// Puts our accessible objects in front of Qt's own; once per process.
+void install_accessibility();
+
+// A menu item of the program's menu: the resource's text is what the menu
+// shows; a reader gets the label without mnemonic marks and the key apart.
+class MenuItemAction final : public QAction {
+public:
+    MenuItemAction(const QString& resource_text, QObject* parent);
+
+    const QString& spoken_name() const { return spoken_name_; }
+    const QString& key() const { return key_; }
+
+private:
+    QString spoken_name_;
+    QString key_;
+};
+
+// Tells a reader that the client area now shows other text: the name
+// changes (what a reader speaks for the object with the focus) and the text
+// is replaced (for those that follow the text itself).
+void quote_changed(QWidget* client, const QString& before, const QString& now);
+
+}  // namespace platform::qt

@@ -1,0 +1,296 @@
+"""A screen reader's view of KIRVA, through AT-SPI as Orca gets it.
+
+Run by screen_reader.sh on a private X server and session bus, with zidodi
+already started on the collection COLLECTION. It reads the window, the quote
+area, the menu and the Search dialog, presses keys with xdotool, and checks
+the events a reader acts on when a new quote is drawn. Exits 0 when all is
+as a reader needs it, 1 with the faults found.
+
+Usage: reader.py COLLECTION
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+faults = []
+
+
+def fault(text):
+    faults.append(text)
+    print("FAULT: " + text, flush=True)
+
+
+def note(text):
+    print(text, flush=True)
+
+
+def quotes_as_shown(path):
+    """Every quote of the collection as the window shows it: decoded as the
+    window decodes it, each line break one newline; quote 0 loses its first
+    byte."""
+    with open(path, "rb") as f:
+        parts = f.read().split(b"*")
+    parts[0] = parts[0][1:]
+    shown = []
+    for raw in parts:
+        try:
+            text = raw.decode("utf-8")
+        except UnicodeDecodeError:
+            text = raw.decode("cp1252")
+        shown.append(text.replace("\r\n", "\n").replace("\r", "\n"))
+    return shown
+
+
+def pump(seconds):
+    """Lets AT-SPI deliver what has come in, for the time given."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def wait_for(what, seconds, test):
+    end = time.monotonic() + seconds
+    while True:
+        pump(0.05)
+        try:
+            found = test()
+        except Exception:  # an object that went away while being read
+            found = None
+        if found or time.monotonic() > end:
+            if not found:
+                fault("no %s within %g s" % (what, seconds))
+            return found
+
+
+def children(obj):
+    return [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+
+
+def find(root, role, name=None):
+    return pyatspi.findDescendant(
+        root, lambda o: o.getRole() == role and (name is None or o.name == name))
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=20)
+
+
+def x_window(title):
+    out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % title],
+                         capture_output=True, text=True, timeout=20).stdout.split()
+    return out[0] if out else None
+
+
+def focus(title):
+    window = x_window(title)
+    if window:
+        xdotool("windowfocus", "--sync", window)
+    return window
+
+
+def text_of(obj):
+    text = obj.queryText()
+    return text.getText(0, text.characterCount)
+
+
+class Events:
+    """The events a reader listens for, as they come from the quote area."""
+    kinds = ("object:property-change:accessible-name", "object:text-changed:insert",
+             "object:text-changed:delete", "object:visible-data-changed")
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self.heard, *self.kinds)
+
+    def heard(self, event):
+        try:
+            role = event.source.getRole()
+        except Exception:
+            role = None
+        if role == pyatspi.ROLE_LABEL:
+            self.seen.append((event.type, event.detail1, event.detail2, event.any_data))
+
+    def take(self):
+        seen, self.seen = self.seen, []
+        return seen
+
+
+def named(data):
+    """The name a name change event brings: the name itself, or the name of
+    the object it brings."""
+    if isinstance(data, str):
+        return data
+    try:
+        return data.name if data.getRole() == pyatspi.ROLE_LABEL else None
+    except Exception:
+        return None
+
+
+def check_new_quote(events, before, label, shown, why):
+    """After a key that draws another quote: the label shows it, and the
+    name change and the text change for it came."""
+    now = wait_for("new quote after %s" % why, 10, lambda: text_of(label) != before and text_of(label))
+    if not now:
+        return before
+    pump(0.5)
+    seen = events.take()
+    note("%s: %r" % (why, now))
+    for e in seen:
+        note("  event %s %d %d %r" % e)
+    if now not in shown:
+        fault("after %s the quote area reads %r, which is no quote of the collection as shown" % (why, now))
+    if label.name != now:
+        fault("after %s the quote area's name is %r, its text %r" % (why, label.name, now))
+    # Orca speaks the new name of the object with the focus, and (as text
+    # changes of a label that cannot be edited are not spoken) nothing else.
+    # Qt 6.4 sends the object itself with the change, not the name; either
+    # must lead to the new quote.
+    names = [e for e in seen if e[0] == "object:property-change:accessible-name"]
+    if not any(named(e[3]) == now for e in names):
+        fault("after %s no name change carried the new quote (a reader speaks the focused "
+              "object's new name): %r" % (why, names))
+    inserted = [e for e in seen if e[0] == "object:text-changed:insert"]
+    deleted = [e for e in seen if e[0] == "object:text-changed:delete"]
+    if not any(e[1] == 0 and e[2] == len(now) and e[3] == now for e in inserted):
+        fault("after %s no text insertion of the new quote at 0: %r" % (why, inserted))
+    if not any(e[1] == 0 and e[2] == len(before) and e[3] == before for e in deleted):
+        fault("after %s no text deletion of the old quote at 0: %r" % (why, deleted))
+    states = label.getState()
+    for state, name in ((pyatspi.STATE_FOCUSED, "focused"), (pyatspi.STATE_SHOWING, "showing")):
+        if not states.contains(state):
+            fault("after %s the quote area is not %s, so a reader would not speak its change" % (why, name))
+    return now
+
+
+def open_dialog(app, key, title):
+    """Presses key and gives the keyboard to the window titled title; then
+    whether it opened, and the dialog of that name the reader finds."""
+    xdotool("key", key)
+    if not focus(title):
+        return False, None
+    return True, wait_for("dialog named " + title, 10, lambda: next(
+        (c for c in children(app) if c.getRole() == pyatspi.ROLE_DIALOG and c.name == title), None))
+
+
+def main():
+    shown = quotes_as_shown(sys.argv[1])
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    app = wait_for("application zidodi on the accessibility bus", 20,
+                   lambda: next((a for a in children(desktop) if a and a.name == "zidodi"), None))
+    if not app:
+        return
+    frame = wait_for("frame named KIRVA", 10, lambda: find(app, pyatspi.ROLE_FRAME, "KIRVA"))
+    if not frame:
+        note("the application holds: %r" % [(c.getRoleName(), c.name) for c in children(app)])
+        return
+    note("frame %r" % frame.name)
+
+    # The quote area: a label with a text interface reading the quote shown.
+    label = wait_for("label in the frame", 10, lambda: find(frame, pyatspi.ROLE_LABEL))
+    if not label:
+        return
+    quote = wait_for("quote in the label", 10, lambda: text_of(label))
+    note("label name %r, text %r" % (label.name, quote))
+    if quote not in shown:
+        fault("the quote area reads %r, which is no quote of the collection as shown" % quote)
+    if label.name != quote:
+        fault("the quote area's name %r is not its text %r" % (label.name, quote))
+
+    # The menu: items named by their labels, their keys as key bindings.
+    menu = find(frame, pyatspi.ROLE_MENU, None) or find(frame, pyatspi.ROLE_MENU_ITEM, "Help")
+    items = [o for o in pyatspi.findAllDescendants(frame, lambda o: o.getRole() == pyatspi.ROLE_MENU_ITEM)
+             if o.name != "Help"]
+    got = []
+    for item in items:
+        action = item.queryAction()
+        keys = [action.getKeyBinding(i) for i in range(action.nActions)]
+        got.append((item.name, keys))
+    note("menu %r items %r" % (menu and menu.name, got))
+    want = [("About KIRVA...", ["F1"]), ("See Another Quote", ["F2"]),
+            ("Search For Quote", ["F3"]), ("Close", ["Shift+Esc"])]
+    if got != want:
+        fault("menu items read %r, not %r" % (got, want))
+
+    events = Events()
+    pump(1.0)  # the program learns that someone listens
+    # Two draws within one second give the same quote: press F2 a second
+    # apart until another quote comes.
+    focus("KIRVA")
+    for attempt in range(5):
+        events.take()
+        xdotool("key", "F2")
+        if wait_for_change(label, quote):
+            break
+        # The same quote drawn again is no news to the reader.
+        pump(0.3)
+        news = events.take()
+        if news:
+            fault("F2 drew the same quote again, yet the reader was told %r" % news)
+    quote = check_new_quote(events, quote, label, shown, "F2")
+
+    # The About box: its button and text keep their labels as names.
+    opened, about = open_dialog(app, "F1", "ABOUT KIRVA")
+    if opened:
+        if about:
+            controls = [(c.getRoleName(), c.name) for c in pyatspi.findAllDescendants(about, lambda o: True)]
+            note("About controls %r" % controls)
+            credits = ("KIRVA (Keeper of Inspiring Remarks, Verses and Adages) is a FREE program, written "
+                       "and given away by the KIRVA team. Please send your ideas and suggestions to the "
+                       "KIRVA team. Keep Coming Back, and Pass This On!")
+            for want in (("push button", "OK"), ("label", credits)):
+                if want not in controls:
+                    fault("the About box has no %s named %r: %r" % (want[0], want[1], controls))
+        xdotool("key", "Escape")
+    focus("KIRVA")
+
+    # The Search dialog: its controls keep their labels as names; a found
+    # quote is announced as F2's is.
+    opened, dialog = open_dialog(app, "F3", "Search Word")
+    if opened:
+        if dialog:
+            controls = sorted((c.getRoleName(), c.name) for c in
+                              pyatspi.findAllDescendants(dialog, lambda o: o.getRole() in (
+                                  pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
+                                  pyatspi.ROLE_LABEL)))
+            note("dialog controls %r" % controls)
+            want = sorted([("push button", "Find"), ("text", "Key Word or Phrase:"),
+                           ("label", "Key Word or Phrase:")])
+            if controls != want:
+                fault("the Search dialog's controls read %r, not %r" % (controls, want))
+        events.take()
+        xdotool("key", "Tab")
+        xdotool("type", "--delay", "20", "second")
+        xdotool("key", "shift+Tab", "space")
+        quote = check_new_quote(events, quote, label, shown, "a found search")
+    else:
+        fault("the Search dialog did not open on F3")
+
+    focus("KIRVA")
+    xdotool("key", "shift+Escape")
+
+
+def wait_for_change(label, before):
+    end = time.monotonic() + 3
+    while time.monotonic() < end:
+        pump(0.05)
+        try:
+            if text_of(label) != before:
+                return True
+        except Exception:
+            pass
+    return False
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception as e:  # a reader that cannot read is a fault too
+        fault("the reader failed: %r" % e)
+    sys.exit(1 if faults else 0)
