@@ -1,5 +1,7 @@
 // zidodi-quotes check: what a reader of this collection would miss or see
-// garbled, each with its quote number and byte offset.
+// garbled, each with its quote number and byte offset. Each check looks at
+// the loaded collection and returns its findings; they are printed at the
+// end, in the order of the table.
 #include "platform/kernel.h"
 #include "quote/quote.h"
 #include "tool.h"
@@ -14,14 +16,29 @@
 namespace {
 
 constexpr int kMaxControlReports = 20;
-constexpr int kLastDraw = QUOTE_DRAWS - 1;
+constexpr long kLastDraw = QUOTE_DRAWS - 1;
 
-bool has_non_ascii(const char* text, long start, long end) {
-    for (long i = start; i < end; ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
-    }
-    return false;
-}
+// The collection as loaded, and how the store cuts it.
+struct Collection {
+    const char* text;
+    long length;      // what the store reads: up to the first NUL
+    long file_bytes;  // the file's size
+    LoadStatus load;
+    std::vector<QuoteSpan> quotes;
+    long last_quote() const { return static_cast<long>(quotes.size()) - 1; }
+};
+
+// One line of the report. A problem makes the check fail; a line without a
+// quote (quote < 0) is printed as it stands.
+struct Finding {
+    long quote;
+    long offset;
+    std::string what;
+    bool problem = true;
+};
+using Findings = std::vector<Finding>;
+
+Finding note(const std::string& line) { return {-1, -1, line, false}; }
 
 bool blank_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -32,21 +49,164 @@ bool only_blanks(const char* text, const QuoteSpan& span) {
     return true;
 }
 
-class Report {
-public:
-    void problem(long quote, long offset, const std::string& what) {
-        std::printf("quote %ld, offset %ld: %s\n", quote, offset, what.c_str());
-        ++problems_;
+bool has_non_ascii(const char* text, long start, long end) {
+    for (long i = start; i < end; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
     }
-    int problems() const { return problems_; }
+    return false;
+}
 
-private:
-    int problems_ = 0;
-};
+bool draw_shows_text(const Collection& c, long k) {
+    return k <= c.last_quote() && c.quotes[k].length() > 0 && !only_blanks(c.text, c.quotes[k]);
+}
+
+Findings read_whole(const Collection& c) {
+    if (c.load != LoadStatus::short_read) return {};
+    return {{0, 0, "the file did not read whole; what did not arrive is never shown"}};
+}
+
+Findings long_quotes(const Collection& c) {
+    Findings found;
+    for (long k = 0; k <= c.last_quote(); ++k) {
+        const QuoteSpan& q = c.quotes[k];
+        if (q.length() > MAXQUOTE)
+            found.push_back({k, q.start, std::to_string(q.length()) + " bytes, cut to " + std::to_string(MAXQUOTE)});
+    }
+    return found;
+}
+
+// The search's not-found value is a quote number too: finding that quote
+// looks to the user like finding nothing.
+Findings quote_not_found(const Collection& c) {
+    if (c.last_quote() < QUOTE_NOT_FOUND || c.quotes[QUOTE_NOT_FOUND].length() == 0) return {};
+    return {{QUOTE_NOT_FOUND, c.quotes[QUOTE_NOT_FOUND].start,
+             "a search that finds this quote says no quotes were found (999 means none found)"}};
+}
+
+// Quote 0 never shows the file's first byte: harmless when it is a line
+// break, a lost letter otherwise.
+Findings quote_zero_letter(const Collection& c) {
+    if (c.length == 0 || c.text[0] == '*' || blank_byte(c.text[0]) || c.quotes[0].length() == 0) return {};
+    return {{0, 0,
+             std::string("its first byte '") + c.text[0] +
+                 "' is never shown (quote 0 always loses it); begin the file with a line break"}};
+}
+
+Findings empty_draws(const Collection& c) {
+    Findings found;
+    for (long k = 0; k <= kLastDraw && k <= c.last_quote(); ++k) {
+        const QuoteSpan& q = c.quotes[k];
+        const std::string draw = std::to_string(k);
+        if (draw_shows_text(c, k)) continue;
+        if (q.length() > 0) {
+            found.push_back({k, q.start, "only blanks; a random draw of " + draw + " shows nothing"});
+        } else if (k == 0 && c.length > 0 && c.text[0] != '*') {
+            found.push_back({0, 0, "empty once its first byte is dropped; a random draw of 0 shows nothing"});
+        } else {
+            found.push_back({k, q.start, "empty; a random draw of " + draw + " shows nothing"});
+        }
+    }
+    const long first_missing = c.last_quote() + 1;
+    if (first_missing <= kLastDraw) {
+        const std::string last = std::to_string(kLastDraw);
+        found.push_back({first_missing, c.length,
+                         "quotes " + std::to_string(first_missing) + " to " + last + " do not exist (" +
+                             std::to_string(c.last_quote()) + " '*' marks; quote " + last + " needs at least " + last +
+                             "); random draws of them show nothing"});
+    }
+    return found;
+}
+
+// A key word is only found at the start of a token, and "*Word" is one
+// token: such a quote's first word cannot be found by F3.
+Findings glued_first_words(const Collection& c) {
+    long glued = 0;
+    for (long k = 1; k <= c.last_quote(); ++k)
+        glued += c.quotes[k].length() > 0 && !blank_byte(c.text[c.quotes[k].start]);
+    if (glued == 0) return {};
+    return {note("note: " + std::to_string(glued) +
+                 " quotes begin right after their '*', so F3 cannot find their first word; "
+                 "put a space or a line break after each '*'")};
+}
+
+Findings hidden_by_nul(const Collection& c) {
+    if (c.length >= c.file_bytes) return {};
+    for (long i = c.length + 1; i < c.file_bytes; ++i) {
+        if (c.text[i] != '\0')
+            return {{c.last_quote(), c.length,
+                     "NUL byte; the " + std::to_string(c.file_bytes - c.length - 1) + " bytes after it are never shown"}};
+    }
+    return {};
+}
+
+Findings control_bytes(const Collection& c) {
+    Findings found;
+    int controls = 0;
+    for (long i = 0; i < c.length; ++i) {
+        const auto b = static_cast<unsigned char>(c.text[i]);
+        const bool allowed = b == '\t' || b == '\n' || b == '\r' || (b == 0x1A && i == c.file_bytes - 1);
+        if ((b < 0x20 || b == 0x7F) && !allowed && ++controls <= kMaxControlReports) {
+            char what[64];
+            std::snprintf(what, sizeof what, "control byte 0x%02X", b);
+            found.push_back({quote_number_at(c.text, i), i, what});
+        }
+    }
+    if (controls > kMaxControlReports)
+        found.push_back(note("... and " + std::to_string(controls - kMaxControlReports) + " more control bytes"));
+    return found;
+}
+
+// The window shows each quote as UTF-8 when it is valid UTF-8, else as
+// Windows-1252 (shown_encoding, the rule the window follows); szText keeps
+// at most MAXQUOTE bytes of it.
+Findings encoding(const Collection& c) {
+    long legacy = 0, legacy_quote = -1, legacy_offset = -1, utf8_quotes = 0;
+    for (long k = 0; k <= c.last_quote(); ++k) {
+        const QuoteSpan& q = c.quotes[k];
+        const long end = q.start + std::min(q.length(), MAXQUOTE);
+        const ShownEncoding shown =
+            shown_encoding(std::string_view(c.text + q.start, static_cast<std::size_t>(end - q.start)));
+        if (!shown.utf8) {
+            if (legacy++ == 0) {
+                legacy_quote = k;
+                legacy_offset = q.start + static_cast<long>(shown.first_bad);
+            }
+        } else if (has_non_ascii(c.text, q.start, end)) {
+            ++utf8_quotes;
+        }
+    }
+    if (legacy == 0) return {note("encoding: shown as UTF-8")};
+    if (utf8_quotes == 0)
+        return {note("encoding: shown as Windows-1252 (not UTF-8 from quote " + std::to_string(legacy_quote) +
+                     ", offset " + std::to_string(legacy_offset) + ")")};
+    return {{legacy_quote, legacy_offset,
+             "not UTF-8, so " + std::to_string(legacy) + " quotes are shown as Windows-1252 while " +
+                 std::to_string(utf8_quotes) + " others are shown as UTF-8"}};
+}
+
+using Check = Findings (*)(const Collection&);
+constexpr Check kChecks[] = {read_whole,   long_quotes,       quote_not_found, quote_zero_letter, empty_draws,
+                             glued_first_words, hidden_by_nul, control_bytes,   encoding};
+
+std::string summary(const std::string& name, const Collection& c) {
+    long quotes = 0;
+    for (const QuoteSpan& q : c.quotes) quotes += q.length() > 0;
+    long draws_with_text = 0;
+    for (long k = 0; k <= kLastDraw; ++k) draws_with_text += draw_shows_text(c, k);
+    return name + ": " + std::to_string(quotes) + " quotes, " + std::to_string(c.file_bytes) + " bytes, " +
+           std::to_string(draws_with_text) + " of " + std::to_string(QUOTE_DRAWS) + " random draws give text";
+}
+
+void print(const Finding& f) {
+    if (f.quote < 0) {
+        std::printf("%s\n", f.what.c_str());
+    } else {
+        std::printf("quote %ld, offset %ld: %s\n", f.quote, f.offset, f.what.c_str());
+    }
+}
 
 // The load refused the file: say where the program's limit falls in it.
 int report_too_large(const std::string& name, const LoadResult& load) {
-    const long size = load.size;
     long quote = -1;
     OFSTRUCT again{};
     const HFILE fd = OpenFile(load.path.c_str(), &again, OF_READ);
@@ -56,14 +216,14 @@ int report_too_large(const std::string& name, const LoadResult& load) {
         close(fd);
         if (got >= 0) quote = quote_number_at(head.data(), static_cast<long>(got));
     }
-    const std::string what = "the file is " + std::to_string(size) + " bytes; the program loads at most " +
+    const std::string what = "the file is " + std::to_string(load.size) + " bytes; the program loads at most " +
                              std::to_string(MAXQUOTEFILE);
     if (quote >= 0) {
         std::printf("quote %ld, offset %ld: %s\n", quote, MAXQUOTEFILE, what.c_str());
     } else {
         std::printf("offset %ld: %s\n", MAXQUOTEFILE, what.c_str());
     }
-    std::printf("%s: %ld bytes, too large to load\n", name.c_str(), size);
+    std::printf("%s: %ld bytes, too large to load\n", name.c_str(), load.size);
     return kExitProblem;
 }
 
@@ -74,118 +234,16 @@ int run_check(const ToolOptions& options) {
     // The path the load found, so the report says which file it is about.
     const std::string name = load.path.empty() ? collection_name(options) : load.path;
     if (!load.ok()) return load.status == LoadStatus::too_large ? report_too_large(name, load) : kExitProblem;
-    Report report;
-    if (load.status == LoadStatus::short_read)
-        report.problem(0, 0, "the file did not read whole; what did not arrive is never shown");
-    const char* text = pEditBuffer;
-    const long file_bytes = load.size;
-    const long length = quote_text_length(text);
-    const std::vector<QuoteSpan> spans = quote_spans(text, length);
-    const long last_quote = static_cast<long>(spans.size()) - 1;
 
-    for (long k = 0; k <= last_quote; ++k) {
-        if (spans[k].length() > MAXQUOTE)
-            report.problem(k, spans[k].start,
-                           std::to_string(spans[k].length()) + " bytes, cut to " + std::to_string(MAXQUOTE));
+    const long length = quote_text_length(pEditBuffer);
+    const Collection collection{pEditBuffer, length, load.size, load.status, quote_spans(pEditBuffer, length)};
+    Findings findings;
+    for (const Check check : kChecks) {
+        Findings found = check(collection);
+        findings.insert(findings.end(), found.begin(), found.end());
     }
-
-    // The search's not-found value is a quote number too: finding that quote
-    // looks to the user like finding nothing.
-    if (last_quote >= QUOTE_NOT_FOUND && spans[QUOTE_NOT_FOUND].length() > 0)
-        report.problem(QUOTE_NOT_FOUND, spans[QUOTE_NOT_FOUND].start,
-                       "a search that finds this quote says no quotes were found (999 means none found)");
-
-    // Quote 0 never shows the file's first byte: harmless when it is a line
-    // break, a lost letter otherwise.
-    if (length > 0 && text[0] != '*' && !blank_byte(text[0]) && spans[0].length() > 0)
-        report.problem(0, 0,
-                       std::string("its first byte '") + text[0] +
-                           "' is never shown (quote 0 always loses it); begin the file with a line break");
-
-    int draws_with_text = 0;
-    for (long k = 0; k < QUOTE_DRAWS && k <= last_quote; ++k) {
-        if (spans[k].length() > 0 && !only_blanks(text, spans[k])) {
-            ++draws_with_text;
-        } else if (spans[k].length() > 0) {
-            report.problem(k, spans[k].start, "only blanks; a random draw of " + std::to_string(k) + " shows nothing");
-        } else if (k == 0 && length > 0 && text[0] != '*') {
-            report.problem(0, 0, "empty once its first byte is dropped; a random draw of 0 shows nothing");
-        } else {
-            report.problem(k, spans[k].start, "empty; a random draw of " + std::to_string(k) + " shows nothing");
-        }
-    }
-    if (last_quote + 1 < QUOTE_DRAWS) {
-        report.problem(last_quote + 1, length,
-                       "quotes " + std::to_string(last_quote + 1) + " to " + std::to_string(kLastDraw) +
-                           " do not exist (" + std::to_string(last_quote) + " '*' marks; quote " +
-                           std::to_string(kLastDraw) + " needs at least " + std::to_string(kLastDraw) +
-                           "); random draws of them show nothing");
-    }
-
-    // A key word is only found at the start of a token, and "*Word" is one
-    // token: such a quote's first word cannot be found by F3.
-    long glued = 0;
-    for (long k = 1; k <= last_quote; ++k)
-        glued += spans[k].length() > 0 && !blank_byte(text[spans[k].start]);
-    if (glued > 0)
-        std::printf("note: %ld quotes begin right after their '*', so F3 cannot find their first word; "
-                    "put a space or a line break after each '*'\n",
-                    glued);
-
-    if (length < file_bytes) {
-        bool hides = false;
-        for (long i = length + 1; i < file_bytes; ++i) hides = hides || text[i] != '\0';
-        if (hides)
-            report.problem(last_quote, length,
-                           "NUL byte; the " + std::to_string(file_bytes - length - 1) + " bytes after it are never shown");
-    }
-
-    int controls = 0;
-    for (long i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c == 0x1A && i == file_bytes - 1);
-        if ((c < 0x20 || c == 0x7F) && !allowed) {
-            if (++controls <= kMaxControlReports) {
-                char what[64];
-                std::snprintf(what, sizeof what, "control byte 0x%02X", c);
-                report.problem(quote_number_at(text, i), i, what);
-            }
-        }
-    }
-    if (controls > kMaxControlReports)
-        std::printf("... and %d more control bytes\n", controls - kMaxControlReports);
-
-    // The window shows each quote as UTF-8 when it is valid UTF-8, else as
-    // Windows-1252 (shown_encoding, the rule the window follows); szText
-    // keeps at most MAXQUOTE bytes of it.
-    long legacy = 0, legacy_quote = -1, legacy_offset = -1, utf8_quotes = 0;
-    for (long k = 0; k <= last_quote; ++k) {
-        const long end = spans[k].start + std::min(spans[k].length(), MAXQUOTE);
-        const ShownEncoding shown =
-            shown_encoding(std::string_view(text + spans[k].start, static_cast<std::size_t>(end - spans[k].start)));
-        if (!shown.utf8) {
-            if (legacy++ == 0) {
-                legacy_quote = k;
-                legacy_offset = spans[k].start + static_cast<long>(shown.first_bad);
-            }
-        } else if (has_non_ascii(text, spans[k].start, end)) {
-            ++utf8_quotes;
-        }
-    }
-    if (legacy == 0) {
-        std::printf("encoding: shown as UTF-8\n");
-    } else if (utf8_quotes == 0) {
-        std::printf("encoding: shown as Windows-1252 (not UTF-8 from quote %ld, offset %ld)\n", legacy_quote,
-                    legacy_offset);
-    } else {
-        report.problem(legacy_quote, legacy_offset,
-                       "not UTF-8, so " + std::to_string(legacy) + " quotes are shown as Windows-1252 while " +
-                           std::to_string(utf8_quotes) + " others are shown as UTF-8");
-    }
-
-    long quotes = 0;
-    for (const QuoteSpan& quote : spans) quotes += quote.length() > 0;
-    std::printf("%s: %ld quotes, %ld bytes, %d of %d random draws give text\n", name.c_str(), quotes, file_bytes,
-                draws_with_text, QUOTE_DRAWS);
-    return report.problems() == 0 ? kExitOk : kExitProblem;
+    for (const Finding& f : findings) print(f);
+    std::printf("%s\n", summary(name, collection).c_str());
+    const bool sound = std::none_of(findings.begin(), findings.end(), [](const Finding& f) { return f.problem; });
+    return sound ? kExitOk : kExitProblem;
 }

@@ -45,6 +45,11 @@ struct Collection {
         for (const char c : text) last_quote = static_cast<short>(last_quote + (c == '*'));
         last_quote = static_cast<short>(last_quote - 1);  // the one the final '*' closes
         set_message_box_presenter([](const MessageBoxRequest&) { return IDOK; });
+        load();
+    }
+    // Loads the file as the text every case works on; a bench of a text
+    // that did not load would time nothing.
+    void load() const {
         const HFILE quote_file = OpenFile(path.c_str(), &OfStruct, OF_READ);
         if (quote_file < 0 || load_quote_text(quote_file, "zidodi.txt").status != LoadStatus::loaded) std::abort();
     }
@@ -58,16 +63,20 @@ Collection& collection() {
 
 void BM_Load(benchmark::State& state) {
     Collection& c = collection();
+    // The local heap holds one full text at a time.
+    LocalFree(hEditBuffer);
     for (auto _ : state) {
         OFSTRUCT of{};
         const HFILE quote_file = OpenFile(c.path.c_str(), &of, OF_READ);
-        load_quote_text(quote_file, "zidodi.txt");
+        if (load_quote_text(quote_file, "zidodi.txt").status != LoadStatus::loaded) {
+            state.SkipWithError("the load failed");
+            break;
+        }
         benchmark::DoNotOptimize(pEditBuffer[kBytes - 1]);
         LocalFree(hEditBuffer);
     }
     // Leave a loaded text for the cases after this one.
-    const HFILE quote_file = OpenFile(c.path.c_str(), &OfStruct, OF_READ);
-    load_quote_text(quote_file, "zidodi.txt");
+    c.load();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
 
