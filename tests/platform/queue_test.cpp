@@ -8,6 +8,9 @@
 namespace {
 
 const ResourceModule kNoResources{"TEST", {}, {}, {}, {}, {}};
+// A click's wParam bits for the keys held.
+constexpr WPARAM kClickShift = 0x0004;
+constexpr WPARAM kClickCtrl = 0x0008;
 
 class QueueTest : public ::testing::Test {
 protected:
@@ -65,6 +68,14 @@ TEST_F(QueueTest, FilteredGetMessageTakesTheFirstMatchAndLeavesTheRestInOrder) {
     EXPECT_EQ(msg.wParam, 3);
     ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
     EXPECT_EQ(msg.wParam, 1);
+    // The quit message matches every filter, so a filtered loop still ends.
+    PostMessage(a, WM_COMMAND, 4, 0);
+    PostQuitMessage(6);
+    EXPECT_FALSE(GetMessage(&msg, b, WM_LBUTTONDOWN, WM_LBUTTONUP));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 6);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.wParam, 4);
 }
 
 // What reaches the window procedure, and how, for each thing that happens.
@@ -99,6 +110,9 @@ const TrafficCase kTraffic[] = {
     {"AltMakesSystemKeys",
      [](HWND h) { platform::on_key(h, true, VK_F1, false, platform::kModAlt); },
      {{true, WM_SYSKEYDOWN, VK_F1}}},
+    {"AltLetterGivesASystemCharacter",
+     [](HWND h) { platform::on_key(h, true, 'Q', false, platform::kModAlt); },
+     {{true, WM_SYSKEYDOWN, 'Q'}, {true, WM_SYSCHAR, 'q'}}},
     {"MenuChoiceIsPostedAsCommand", [](HWND h) { platform::on_menu_command(h, 1100); },
      {{true, WM_COMMAND, 1100}}},
     {"ClicksArePosted",
@@ -107,6 +121,14 @@ const TrafficCase kTraffic[] = {
          platform::on_mouse_button(h, WM_LBUTTONUP, 5, 6, 0);
      },
      {{true, WM_LBUTTONDOWN, 0}, {true, WM_LBUTTONUP, 0}}},
+    {"ClicksCarryShiftAndCtrl",
+     [](HWND h) {
+         platform::on_mouse_button(h, WM_LBUTTONDOWN, 5, 6, platform::kModShift);
+         platform::on_mouse_button(h, WM_RBUTTONDOWN, 5, 6, platform::kModControl);
+         platform::on_mouse_button(h, WM_LBUTTONDBLCLK, 5, 6, platform::kModShift | platform::kModControl);
+     },
+     {{true, WM_LBUTTONDOWN, kClickShift}, {true, WM_RBUTTONDOWN, kClickCtrl},
+      {true, WM_LBUTTONDBLCLK, kClickShift | kClickCtrl}}},
     {"TitleBarCloseIsSentAndDestroys", [](HWND h) { platform::on_close_request(h); },
      {{false, WM_SYSCOMMAND, SC_CLOSE}, {false, WM_CLOSE, 0}, {false, WM_DESTROY, 0}}},
     {"MinimiseAndRestoreAreSent",

@@ -8,6 +8,7 @@
 #include <array>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,26 @@ TEST_F(RandomDraw, SeedsFromTheClockSecond) {
     const int seeded = lib::rand();
     lib::srand(12345);
     EXPECT_EQ(seeded, lib::rand());
+}
+
+TEST_F(RandomDraw, ANullClockPutsTheRealOneBack) {
+    EXPECT_EQ(set_shuffle_clock(nullptr), &fixed_clock);
+    fixed_second = 12345;
+    // The real clock may tick between the reads: either second will do.
+    // Three draws tell two seeds apart.
+    const auto three_draws = [] { return std::array<int, 3>{lib::rand(), lib::rand(), lib::rand()}; };
+    const std::time_t before = std::time(nullptr);
+    shuffle_rand();
+    const auto seeded = three_draws();
+    const std::time_t after = std::time(nullptr);
+    std::vector<std::array<int, 3>> from;
+    for (const std::time_t s : {before, after, fixed_second}) {
+        lib::srand(static_cast<unsigned int>(s));
+        from.push_back(three_draws());
+    }
+    ASSERT_NE(from[0], from[2]);
+    EXPECT_TRUE(seeded == from[0] || seeded == from[1]) << "seeded from second " << fixed_second;
+    EXPECT_NE(set_shuffle_clock(fixed_clock), &fixed_clock) << "the fixed clock was still in place";
 }
 
 TEST_F(RandomDraw, TakesTheFourthEntryOfTheShuffledTable) {

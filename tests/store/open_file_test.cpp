@@ -53,6 +53,9 @@ TEST_F(OpenFileTest, SearchPlacesFollowTheEnvironment) {
     EXPECT_EQ(dirs_of(search_places())[4],
               (std::vector<std::string>{"/usr/local/share/zidodi", "/usr/share/zidodi"}));
     EXPECT_TRUE(dirs_of(search_places())[5].empty());
+    set_env("XDG_DATA_DIRS", "");  // empty counts as unset
+    EXPECT_EQ(dirs_of(search_places())[4],
+              (std::vector<std::string>{"/usr/local/share/zidodi", "/usr/share/zidodi"}));
 }
 
 TEST_F(OpenFileTest, TakesTheFirstPlaceInOrder) {
@@ -79,6 +82,33 @@ TEST_F(OpenFileTest, TakesTheFirstPlaceInOrder) {
     EXPECT_EQ(open_and_read("zidodi.txt", &error), "");
     EXPECT_EQ(error, ENOENT);
 }
+
+// A place that is no folder at all says nothing of its own: a collection
+// found nowhere is still "not there".
+struct NotAFolderCase {
+    const char* name;
+    const char* variable;  // pointed at a regular file
+};
+
+void PrintTo(const NotAFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenFileNotAFolder : public OpenFileTest, public ::testing::WithParamInterface<NotAFolderCase> {};
+
+TEST_P(OpenFileNotAFolder, IsPassedOverAsNotThere) {
+    store_test::write_file(dir_ / "a-file", "not a folder");
+    set_env(GetParam().variable, (dir_ / "a-file").string());
+    int error = 0;
+    EXPECT_EQ(open_and_read("zidodi.txt", &error), "");
+    EXPECT_EQ(error, ENOENT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OpenFileNotAFolder,
+                         ::testing::Values(NotAFolderCase{"path_entry", "PATH"},
+                                           NotAFolderCase{"data_dirs_entry", "XDG_DATA_DIRS"},
+                                           NotAFolderCase{"data_home", "XDG_DATA_HOME"}),
+                         [](const ::testing::TestParamInfo<NotAFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(OpenFileTest, DataHomeDefaultsToLocalShare) {
     unsetenv("XDG_DATA_HOME");

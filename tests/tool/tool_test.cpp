@@ -239,6 +239,8 @@ TEST_F(Tool, SearchNumbersWithOptionsAnywhere) {
         {"search", "--numbers", "-f", "mine.txt", "love", "love", "love", "love", "let go", "ove"},
         {"search", "love", "love", "love", "-f", "mine.txt", "love", "let go", "ove", "--numbers"},
         {"-fmine.txt", "--numbers", "search", "love", "love", "love", "love", "let go", "ove"},
+        {"search", "--file=mine.txt", "--numbers", "love", "love", "love", "love", "let go", "ove"},
+        {"search", "--numbers", "--file", "mine.txt", "love", "love", "love", "love", "let go", "ove"},
     };
     for (const auto& args : lines) {
         const ToolRun r = run(args);
