@@ -2,6 +2,7 @@
 // a display to talk to, because Qt aborts the process when it cannot
 // connect; without one the program says so in one line and ends with 1.
 #include "counts.h"
+#include "display_loss.h"
 #include "platform/qt/qt_backend.h"
 #include "session_bus.h"
 
@@ -92,6 +93,7 @@ int platform_main(int argc, char** argv, const ResourceModule& resources, WinMai
     const QtMessageHandler previous_handler = qInstallMessageHandler(start_up_messages);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous_handler);
+    platform::qt::end_on_lost_display(g_name);
     if (probe) xcb_disconnect(probe);
     QGuiApplication::setDesktopFileName(QString::fromStdString(g_name));
     platform::qt::start_layer_counts();

@@ -71,6 +71,11 @@ TEST_F(QueueTest, FilteredGetMessageTakesTheFirstMatchAndLeavesTheRestInOrder) {
     // The quit message matches every filter, so a filtered loop still ends.
     PostMessage(a, WM_COMMAND, 4, 0);
     PostQuitMessage(6);
+    // Should the quit message be passed over, the wait ends the call anyway.
+    fake.events.push_back([&] {
+        ADD_FAILURE() << "the quit message was passed over";
+        PostMessage(b, WM_LBUTTONDOWN, 0, 0);
+    });
     EXPECT_FALSE(GetMessage(&msg, b, WM_LBUTTONDOWN, WM_LBUTTONUP));
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 6);
