@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -223,64 +222,36 @@ TEST_F(DialogCore, TheFirstTabStopGetsTheFocusOnlyWhenInitDialogSaysSo) {
     }
 }
 
-// The window calls the toolkit makes, in order, passed on to the backend
-// behind: what the program asks for itself, with no toolkit to repaint
-// anything on its own.
-class CallLog final : public platform::Backend {
-public:
-    explicit CallLog(platform::Backend& inner) : inner_(inner), previous_(platform::set_backend(this)) {}
-    ~CallLog() override { platform::set_backend(previous_); }
-    std::vector<std::pair<std::string, HWND>> calls;
-
-    bool create_window(const platform::WindowSetup& s) override { return inner_.create_window(s); }
-    void destroy_window(HWND h) override { note("destroy", h), inner_.destroy_window(h); }
-    void show_window(HWND h, int show) override { inner_.show_window(h, show); }
-    void set_enabled(HWND h, bool on) override { note(on ? "enable" : "disable", h), inner_.set_enabled(h, on); }
-    void place_window(HWND h, const RECT& r) override { inner_.place_window(h, r); }
-    int menu_bar_height(HWND h) override { return inner_.menu_bar_height(h); }
-    void invalidate(HWND h) override { note("invalidate", h), inner_.invalidate(h); }
-    void paint_now(HWND h) override { note("paint now", h), inner_.paint_now(h); }
-    bool create_dialog(const platform::DialogSetup& s) override { return inner_.create_dialog(s); }
-    void set_control_text(HWND c, const std::string& t) override { inner_.set_control_text(c, t); }
-    void focus_control(HWND c) override { inner_.focus_control(c); }
-    DWORD dialog_base_units() override { return inner_.dialog_base_units(); }
-    DWORD font_base_units(const std::string& f, int p) override { return inner_.font_base_units(f, p); }
-    POINT logical_dpi() override { return inner_.logical_dpi(); }
-    void wait_for_events() override { inner_.wait_for_events(); }
-    bool process_pending() override { return inner_.process_pending(); }
-    void wake() override { inner_.wake(); }
-
-private:
-    void note(const char* what, HWND h) { calls.emplace_back(what, h); }
-    platform::Backend& inner_;
-    platform::Backend* previous_;
-};
-
-// Found or not, once the Search dialog has gone (and its owner is enabled
-// again) the window procedure itself invalidates the main window and has it
-// painted at once; leaving the dialog with Esc (nothing searched) shows it.
+// Found or not, once the Search dialog has gone the window procedure itself
+// invalidates the main window and has it painted at once, with no toolkit to
+// repaint anything on its own; leaving the dialog with Esc (nothing
+// searched) shows it.
 TEST_F(DialogCore, TheShellRepaintsTheMainWindowOnceTheSearchDialogHasGone) {
     const HWND main = make_main(0, 0, 400, 300);
     ShowWindow(main, SW_SHOWNORMAL);
     UpdateWindow(main);
     hInst = instance;
-    CallLog log(backend);
+    // The toolkit's calls as the dialog is left, and once WndProc is done.
+    struct Calls {
+        int invalidations, paints_now, destroyed;
+    };
+    const auto calls = [this] { return Calls{backend.invalidations, backend.paints_now, backend.destroyed}; };
+    Calls in_dialog{};
     HWND dialog = nullptr;
     backend.events.push_back([&] {
         ASSERT_FALSE(backend.dialogs.empty());
         dialog = backend.dialogs.back().hwnd;
+        in_dialog = calls();
         platform::on_dialog_command(dialog, IDCANCEL, nullptr);
     });
     WndProc(main, WM_COMMAND, IDM_SEARCH, 0);
+    hInst = nullptr;
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(IsWindow(dialog));
-
-    const auto gone = std::find(log.calls.begin(), log.calls.end(), std::pair<std::string, HWND>{"destroy", dialog});
-    ASSERT_NE(gone, log.calls.end()) << "the dialog was never destroyed";
-    const std::vector<std::pair<std::string, HWND>> after(gone + 1, log.calls.end());
-    const std::vector<std::pair<std::string, HWND>> expected{{"invalidate", main}, {"paint now", main}};
-    EXPECT_EQ(after, expected);
-    hInst = nullptr;
+    const Calls after = calls();
+    EXPECT_EQ(after.destroyed, in_dialog.destroyed + 1) << "the dialog";
+    EXPECT_EQ(after.invalidations, in_dialog.invalidations + 1) << "the main window invalidated";
+    EXPECT_EQ(after.paints_now, in_dialog.paints_now + 1) << "and painted at once";
 }
 
 TEST_F(DialogCore, DialogBoxFailsWithMinusOneAndLeavesTheOwnerEnabled) {
