@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -47,8 +48,33 @@ public:
         return q.mid(start, end - start);
     }
     int characterCount() const override { return static_cast<int>(quote().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // Where a character was drawn, on the screen; none for a line break or
+    // text cut off below.
+    QRect characterRect(int offset) const override {
+        const ClientArea* c = client();
+        for (const SpokenLine& line : c->spoken_lines()) {
+            const int column = offset - line.offset;
+            if (column < 0 || column >= line.text.size()) continue;
+            const QFontMetrics metrics(c->font());
+            const int left = line.box.left() + metrics.horizontalAdvance(line.text.left(column));
+            const QRect r(left, line.box.top(), metrics.horizontalAdvance(line.text.mid(column, 1)),
+                          line.box.height());
+            return QRect(c->mapToGlobal(r.topLeft()), r.size());
+        }
+        return {};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const ClientArea* c = client();
+        const QPoint p = c->mapFromGlobal(point);
+        for (const SpokenLine& line : c->spoken_lines()) {
+            if (!line.box.contains(p)) continue;
+            const QFontMetrics metrics(c->font());
+            for (int column = 0; column < line.text.size(); ++column)
+                if (line.box.left() + metrics.horizontalAdvance(line.text.left(column + 1)) > p.x())
+                    return line.offset + column;
+        }
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* start, int* end) const override {
         *start = 0;
@@ -57,7 +83,8 @@ public:
     }
 
 private:
-    QString quote() const { return static_cast<ClientArea*>(widget())->spoken(); }
+    const ClientArea* client() const { return static_cast<const ClientArea*>(widget()); }
+    QString quote() const { return client()->spoken(); }
 };
 
 // One item of the program's menu, named by its label, with its key as the

@@ -57,6 +57,7 @@ void ClientArea::paintEvent(QPaintEvent*) {
     on_paint(hwnd_, surface);
     // Screen readers read the client area as the text just drawn; they are
     // told when it is other text than before.
+    spoken_lines_ = surface.spoken_lines();
     if (surface.spoken() != spoken_) {
         const QString before = std::exchange(spoken_, surface.spoken());
         quote_changed(this, before, spoken_);

@@ -3,6 +3,7 @@
 // go to the core; nothing is handled here on the program's behalf.
 #pragma once
 
+#include "paint_surface.h"
 #include "platform/backend.h"
 
 #include <QWidget>
@@ -15,8 +16,10 @@ class ClientArea final : public QWidget {
 public:
     ClientArea(HWND hwnd, int background_colour, QWidget* parent);
 
-    // The text of the last paint as a reader reads it.
+    // The text of the last paint as a reader reads it, and where its lines
+    // were drawn.
     const QString& spoken() const { return spoken_; }
+    const std::vector<SpokenLine>& spoken_lines() const { return spoken_lines_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +37,7 @@ private:
     HWND hwnd_;
     int background_colour_;
     QString spoken_;
+    std::vector<SpokenLine> spoken_lines_;
 };
 
 class FrameWindow final : public QWidget {

@@ -38,7 +38,19 @@ void QtPaintSurface::text_shown(const TextShown& shown) {
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (!spoken_.isEmpty()) spoken_ += QLatin1Char('\n');
+    const qsizetype start = spoken_.size();
     spoken_ += t;
+    // Wrapping only breaks the text (at the blanks it drops), so each line
+    // is found in it after the one before.
+    qsizetype at = start;
+    for (const DrawnLine& line : shown.lines) {
+        const QString text = from_utf8(line.text);
+        const qsizetype found = spoken_.indexOf(text, at);
+        if (found < 0) continue;
+        lines_.push_back({static_cast<int>(found), text,
+                          QRect(line.x, line.y, metrics_.horizontalAdvance(text), shown.line_height)});
+        at = found + text.size();
+    }
 }
 
 }  // namespace platform::qt

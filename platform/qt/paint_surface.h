@@ -7,7 +7,17 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <vector>
+
 namespace platform::qt {
+
+// One line as drawn: its text starts at offset in the spoken text, and its
+// box (client pixels) is where it was drawn.
+struct SpokenLine {
+    int offset;
+    QString text;
+    QRect box;
+};
 
 class QtPaintSurface final : public PaintSurface {
 public:
@@ -22,11 +32,14 @@ public:
     // All text shown in this paint, one DrawText after another, each line
     // break as one '\n'.
     const QString& spoken() const { return spoken_; }
+    // Where the drawn lines stand in spoken() and on the client area.
+    const std::vector<SpokenLine>& spoken_lines() const { return lines_; }
 
 private:
     QPainter& painter_;
     QFontMetrics metrics_;
     QString spoken_;
+    std::vector<SpokenLine> lines_;
 };
 
 }  // namespace platform::qt

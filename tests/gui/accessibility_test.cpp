@@ -87,6 +87,48 @@ TEST_F(AccessibleQuote, EmptyQuoteReadsAsNothing) {
     EXPECT_EQ(status, 0);
 }
 
+// A reader finds each character where it was drawn, and the character
+// under a point, line by line: wrapped lines, and a line said twice.
+TEST_F(AccessibleQuote, CharactersAreWhereTheyWereDrawn) {
+    std::string text = "*";
+    for (int k = 1; k <= 110; ++k)
+        text += "Caf\xe9 " + std::to_string(k) +
+                "\r\nAgain\nAgain\nOne who asks a question is a fool for five minutes; one who does not ask remains a fool "
+                "forever.*";
+    write_collection(text);
+    const int status = run({
+        [&] {
+            ASSERT_FALSE(draws.empty());
+            const platform::test::DrawTextCall& drawn = draws.back();
+            ASSERT_GT(drawn.lines.size(), 2u) << "the long line wraps";
+            QAccessibleTextInterface* t = quote_area()->textInterface();
+            const QString read = QString::fromStdString(text_read());
+            qsizetype from = 0;
+            for (const platform::DrawnLine& line : drawn.lines) {
+                const QString words = QString::fromStdString(line.text);
+                SCOPED_TRACE(line.text);
+                const int offset = static_cast<int>(read.indexOf(words, from));
+                ASSERT_GE(offset, 0);
+                from = offset + words.size();
+                const QRect first = t->characterRect(offset);
+                EXPECT_EQ(first.topLeft(), client()->mapToGlobal(QPoint(line.x, line.y)));
+                EXPECT_EQ(first.height(), drawn.line_height);
+                EXPECT_GT(first.width(), 0);
+                EXPECT_EQ(t->offsetAtPoint(first.center()), offset);
+                const QRect last = t->characterRect(offset + static_cast<int>(words.size()) - 1);
+                EXPECT_EQ(last.top(), first.top());
+                EXPECT_GT(last.left(), first.left());
+                EXPECT_EQ(t->offsetAtPoint(last.center()), offset + words.size() - 1);
+            }
+            const int line_break = static_cast<int>(read.indexOf(QLatin1Char('\n')));
+            EXPECT_TRUE(t->characterRect(line_break).isEmpty()) << "a line break is not drawn";
+            EXPECT_EQ(t->offsetAtPoint(client()->mapToGlobal(QPoint(1, 1))), -1) << "the margin holds no text";
+            press(Qt::Key_Escape, Qt::ShiftModifier);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
 // The window is a frame with its title; each menu item is named by its
 // label without the mnemonic or the key, and has the key as its shortcut.
 TEST_F(AccessibleQuote, WindowIsAFrameAndMenuItemsHaveTheirKeysApart) {

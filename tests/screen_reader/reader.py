@@ -202,6 +202,14 @@ def main():
         fault("the quote area reads %r, which is no quote of the collection as shown" % quote)
     if label.name != quote:
         fault("the quote area's name %r is not its text %r" % (label.name, quote))
+    # Its first character stands inside the quote area, on the screen.
+    x, y, w, h = label.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+    area = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    note("first character at %r in the quote area at %r" % ((x, y, w, h), (area.x, area.y, area.width, area.height)))
+    if not (w > 0 and h > 0 and area.x <= x and x + w <= area.x + area.width
+            and area.y <= y and y + h <= area.y + area.height):
+        fault("the first character's box %r is not inside the quote area %r"
+              % ((x, y, w, h), (area.x, area.y, area.width, area.height)))
 
     # The menu: items named by their labels, their keys as key bindings.
     menu = find(frame, pyatspi.ROLE_MENU, None) or find(frame, pyatspi.ROLE_MENU_ITEM, "Help")
