@@ -137,6 +137,15 @@ bool blank_quote(std::string_view quote) {
     return quote.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+bool has_delimiter_line(std::string_view text, char delimiter) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (delimiter_line(text.substr(0, end), delimiter)) return true;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return false;
+}
+
 std::string fortune_text(const std::vector<std::string>& quotes) {
     std::string out;
     for (const std::string& q : quotes) {

@@ -29,5 +29,9 @@ std::string collection_quote(std::string_view quote, QuoteChanges& changes);
 // True when the quote shows nothing: blanks and line breaks alone.
 bool blank_quote(std::string_view quote);
 
+// True when a line of the text holds the delimiter alone: such a text cannot
+// be one quote of a fortune file.
+bool has_delimiter_line(std::string_view text, char delimiter);
+
 // A fortune file holding the quotes in order, each closed by a '%' line.
 std::string fortune_text(const std::vector<std::string>& quotes);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr long kQuoteBytes = sizeof szText - 1;  // what the window holds of one quote
-constexpr long kDraws = 103;                     // random draws are 0 to 102
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Candidate {
@@ -80,7 +78,7 @@ void take_file(std::string bytes, const std::string& name, char delimiter, std::
         c.text = collection_quote(chunk, c.changes);
         if (blank_quote(c.text)) continue;
         // Stored as "* " and the text: the space is part of the quote.
-        if (static_cast<long>(c.text.size()) + 1 > kQuoteBytes) {
+        if (static_cast<long>(c.text.size()) + 1 > MAXQUOTE) {
             ++tally.too_long;
             continue;
         }
@@ -157,14 +155,14 @@ int run_import(const ToolOptions& options) {
     const std::string text = collection_text(quotes, taken, tally);
     if (std::string error = write_output(output, text, options.force); !error.empty()) return fail(error);
 
-    if (taken < kDraws)
+    if (taken < QUOTE_DRAWS)
         std::fprintf(stderr,
                      "zidodi-quotes import: warning: only %ld quotes fit; random draws of %ld to %ld show nothing\n",
-                     taken, taken, kDraws - 1);
+                     taken, taken, static_cast<long>(QUOTE_DRAWS) - 1);
     std::string summary = "zidodi-quotes import: " + std::to_string(taken) + " quotes written to " +
                           (is_standard_output(output) ? std::string("standard output") : output) + " (" +
                           std::to_string(text.size()) + " bytes); left out " + std::to_string(tally.too_long) +
-                          " over " + std::to_string(kQuoteBytes) + " bytes and " + std::to_string(tally.past_limit) +
+                          " over " + std::to_string(MAXQUOTE) + " bytes and " + std::to_string(tally.past_limit) +
                           " past the " + std::to_string(MAXQUOTEFILE) + "-byte limit; " +
                           std::to_string(tally.changes.stars) + " '*' written as '\xE2\x88\x97'; " +
                           std::to_string(tally.changes.controls) + " control characters dropped; " +

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zidodi-quotes [-f FILE] check | show N | random | search [--numbers] WORD...\n"
-    "       zidodi-quotes import [-o FILE] [--force] [--shuffle [--seed N]] [--delimiter C] FORTUNE-FILE...\n";
+    "       zidodi-quotes import [-o FILE] [--force] [--shuffle [--seed N]] [--delimiter C] FORTUNE-FILE...\n"
+    "       zidodi-quotes [-f FILE] export [-o FILE] [--force]\n";
 
 constexpr const char* kHelp =
     "zidodi-quotes: look after a quote collection (quotes separated by '*').\n"
@@ -38,6 +39,11 @@ constexpr const char* kHelp =
     "                  UTF-8 is read as Windows-1252; .dat files are ignored.\n"
     "                  Warns when fewer than 103 quotes fit; ends with a\n"
     "                  summary on standard error\n"
+    "  export          write the collection as a fortune file, to standard output\n"
+    "                  or -o FILE: each quote that has text, in order (quote 0\n"
+    "                  as the window shows it), in UTF-8 where the window reads\n"
+    "                  Windows-1252, for strfile and fortune; a quote holding a\n"
+    "                  line of '%' alone is left out and named (exit 1)\n"
     "\n"
     "Options (anywhere on the line; -- ends them, so a WORD may begin with '-'):\n"
     "  -f FILE         use FILE (a bare name means the one in the current\n"
@@ -47,9 +53,10 @@ constexpr const char* kHelp =
 
 constexpr const char* kHelpEnd =
     "  --numbers       search: print each returned quote number (999: none)\n"
-    "  -o FILE         import: write FILE (- for standard output) whole, through\n"
-    "                  a temporary file beside it; an existing FILE is refused\n"
-    "  --force         import: replace an existing FILE\n"
+    "  -o FILE         import, export: write FILE (- for standard output) whole,\n"
+    "                  through a temporary file beside it; an existing FILE is\n"
+    "                  refused\n"
+    "  --force         import, export: replace an existing FILE\n"
     "  --shuffle       import: a random sample instead of the first quotes;\n"
     "  --seed N        the same N gives the same sample\n"
     "  --delimiter C   import: quotes are parted by C instead of '%'\n"
@@ -88,9 +95,9 @@ bool parse_seed(const std::string& s, ToolOptions& options) {
 
 // Options that belong to other commands; "" when all fit this one.
 std::string misplaced_option(const std::string& command, const ToolOptions& o) {
-    const bool writes = command == "import";
+    const bool writes = command == "import" || command == "export";
     if (o.numbers && command != "search") return "--numbers is for search only";
-    if ((o.output || o.force) && !writes) return "-o and --force are for import only";
+    if ((o.output || o.force) && !writes) return "-o and --force are for import and export only";
     if ((o.shuffle || o.seed || o.delimiter) && command != "import")
         return "--shuffle, --seed and --delimiter are for import only";
     if (o.seed && !o.shuffle) return "--seed needs --shuffle";
@@ -195,8 +202,9 @@ int main(int argc, char** argv) {
     if (command == "random" && operands == 0) return run_random(options);
     if (command == "search" && operands >= 1) return run_search(options);
     if (command == "import" && operands >= 1) return run_import(options);
+    if (command == "export" && operands == 0) return run_export(options);
     if (command == "check" || command == "show" || command == "random" || command == "search" ||
-        command == "import")
+        command == "import" || command == "export")
         return usage("wrong number of operands for " + command);
     return usage("unknown command " + command);
 }

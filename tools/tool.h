@@ -11,8 +11,8 @@ struct ToolOptions {
     std::optional<std::string> file;  // -f FILE; without it, found as the program finds it
     bool numbers = false;             // search: print the numbers StringSearch returns
     bool help = false;
-    std::optional<std::string> output;  // import: -o FILE ("-" for standard output)
-    bool force = false;                 // import: replace an existing FILE
+    std::optional<std::string> output;  // import, export: -o FILE ("-" for standard output)
+    bool force = false;                 // import, export: replace an existing FILE
     bool shuffle = false;               // import: a random sample instead of the first quotes
     std::optional<unsigned long> seed;  // import --shuffle: the sample's seed
     std::optional<char> delimiter;      // import: what parts fortune quotes; '%' without it
@@ -31,3 +31,4 @@ std::string collection_name(const ToolOptions& options);
 
 int run_check(const ToolOptions& options);
 int run_import(const ToolOptions& options);
+int run_export(const ToolOptions& options);

@@ -1,6 +1,6 @@
-// zidodi-quotes import on small fortune files of our own: each way a file
-// can be laid out, each thing the collection format cannot hold, and how the
-// result is written.
+// zidodi-quotes import and export on small files of our own: each way a
+// fortune file can be laid out, each thing the collection format cannot hold,
+// each quote export must write as the window shows it, and how they write.
 #include "run_tool.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ std::vector<std::string> numbered_quotes(int n, std::size_t bytes) {
     return quotes;
 }
 
-class Import : public ::testing::Test {
+class Fortunes : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "zidodi-import-XXXXXX").string();
@@ -91,7 +91,7 @@ struct ImportCase {
 
 void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
 
-class ImportCases : public Import, public ::testing::WithParamInterface<ImportCase> {};
+class ImportCases : public Fortunes, public ::testing::WithParamInterface<ImportCase> {};
 
 TEST_P(ImportCases, WritesTheCollectionAndSaysWhatChanged) {
     const ImportCase& c = GetParam();
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                    numbered_quotes(162, 199), {"(32562 bytes); left out 0 over 399 bytes and 2 past the 32767-byte limit"}}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Import, WarnsWhenRandomDrawsWouldShowNothing) {
+TEST_F(Fortunes, WarnsWhenRandomDrawsWouldShowNothing) {
     write("f", kPlain);
     const ToolRun r = run({"import", "f"});
     EXPECT_EQ(r.status, 0);
@@ -183,7 +183,7 @@ TEST_F(Import, WarnsWhenRandomDrawsWouldShowNothing) {
 
 // With 103 quotes in, what import changed must leave nothing for check to
 // report: no warning, no note, exit 0.
-TEST_F(Import, OneHundredAndThreeQuotesPassCheck) {
+TEST_F(Fortunes, OneHundredAndThreeQuotesPassCheck) {
     std::vector<std::string> quotes = numbered_quotes(100, 40);
     quotes.push_back("A *star* and B\bBold\n");
     quotes.push_back("Caf\xE9 \x93quoted\x94\x07\n");
@@ -198,7 +198,7 @@ TEST_F(Import, OneHundredAndThreeQuotesPassCheck) {
                          " bytes, 103 of 103 random draws give text\n");
 }
 
-TEST_F(Import, RefusesToReplaceAFileWithoutForce) {
+TEST_F(Fortunes, RefusesToReplaceAFileWithoutForce) {
     write("f", kPlain);
     write("zidodi.txt", "mine");
     ToolRun r = run({"import", "f"});
@@ -212,7 +212,7 @@ TEST_F(Import, RefusesToReplaceAFileWithoutForce) {
     EXPECT_EQ(folder(), (std::set<std::string>{"f", "zidodi.txt"}));
 }
 
-TEST_F(Import, WritesToStandardOutputWithADash) {
+TEST_F(Fortunes, WritesToStandardOutputWithADash) {
     write("f", kPlain);
     const ToolRun r = run({"import", "-o", "-", "f"});
     EXPECT_EQ(r.status, 0);
@@ -221,7 +221,7 @@ TEST_F(Import, WritesToStandardOutputWithADash) {
     EXPECT_EQ(folder(), std::set<std::string>{"f"});
 }
 
-TEST_F(Import, WriteAndReadFailuresSayWhichFile) {
+TEST_F(Fortunes, WriteAndReadFailuresSayWhichFile) {
     write("f", kPlain);
     write("only.dat", "index");
     fs::create_directory(dir_ / "folder");
@@ -240,7 +240,7 @@ TEST_F(Import, WriteAndReadFailuresSayWhichFile) {
     EXPECT_EQ(folder(), (std::set<std::string>{"f", "only.dat", "folder"}));
 }
 
-TEST_F(Import, UsageErrors) {
+TEST_F(Fortunes, UsageErrors) {
     write("f", kPlain);
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
         {{"import"}, "wrong number of operands for import"},
@@ -250,7 +250,7 @@ TEST_F(Import, UsageErrors) {
         {{"import", "-o"}, "option -o needs a FILE"},
         {{"import", "-f", "x", "f"}, "import writes -o FILE; -f names a collection to read"},
         {{"check", "--shuffle"}, "--shuffle, --seed and --delimiter are for import only"},
-        {{"show", "1", "-o", "x"}, "-o and --force are for import only"},
+        {{"show", "1", "-o", "x"}, "-o and --force are for import and export only"},
     };
     for (const auto& [args, why] : bad) {
         const ToolRun r = run(args);
@@ -260,10 +260,10 @@ TEST_F(Import, UsageErrors) {
     EXPECT_EQ(folder(), std::set<std::string>{"f"});
 }
 
-TEST_F(Import, HelpNamesTheCommandAndItsOptions) {
+TEST_F(Fortunes, HelpNamesTheCommandAndItsOptions) {
     const ToolRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"import FORTUNE-FILE", "-o FILE", "--force", "--shuffle", "--seed N", "--delimiter C"})
+    for (const char* word : {"import FORTUNE-FILE", "export", "-o FILE", "--force", "--shuffle", "--seed N", "--delimiter C"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -276,7 +276,7 @@ std::vector<std::string> quotes_in(const std::string& collection) {
     return quotes;
 }
 
-TEST_F(Import, ShuffleSamplesTheWholeFileAndTheSeedRepeatsIt) {
+TEST_F(Fortunes, ShuffleSamplesTheWholeFileAndTheSeedRepeatsIt) {
     const std::vector<std::string> all = numbered_quotes(400, 199);
     write("f", fortune_of(all));
     const auto sample = [&](const std::vector<std::string>& seed) {
@@ -303,6 +303,77 @@ TEST_F(Import, ShuffleSamplesTheWholeFileAndTheSeedRepeatsIt) {
     }
     EXPECT_GT(beyond_the_first, 0);
     EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()).size(), taken.size());
+}
+
+struct ExportCase {
+    const char* name;
+    std::string collection;
+    std::string fortunes;  // the fortune file export writes
+    int quotes;            // how many it holds
+    int status;
+    std::string summary;   // the summary line after the count and size
+};
+
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportCases : public Fortunes, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(ExportCases, WritesEachQuoteWithTextAsTheWindowShowsIt) {
+    const ExportCase& c = GetParam();
+    write("zidodi.txt", c.collection);
+    const ToolRun r = run({"export"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.fortunes);
+    EXPECT_EQ(r.err, "zidodi-quotes export: " + std::to_string(c.quotes) + " quotes written to standard output (" +
+                         std::to_string(c.fortunes.size()) + " bytes); " + c.summary + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quotes, ExportCases,
+    ::testing::Values(
+        ExportCase{"as_import_writes", "\nFirst.\n* Second,\n  two lines.\n*", "First.\n%\n Second,\n  two lines.\n%\n", 2, 0,
+                   "0 converted from Windows-1252 to UTF-8"},
+        // Quote 0 is shown without its first byte; a quote that does not end
+        // its last line gets a line break before the '%' line.
+        ExportCase{"quote_zero_less_its_first_byte", "XQuote zero*Next\n*", "Quote zero\n%\nNext\n%\n", 2, 0,
+                   "0 converted from Windows-1252 to UTF-8"},
+        ExportCase{"empty_and_blank_quotes_have_no_text", "*A\n**  \r\n\t*B\n*", "A\n%\nB\n%\n", 2, 0,
+                   "0 converted from Windows-1252 to UTF-8"},
+        ExportCase{"the_text_after_the_last_star", "*A\n*Tail", "A\n%\nTail\n%\n", 2, 0,
+                   "0 converted from Windows-1252 to UTF-8"},
+        ExportCase{"crlf_kept", "*\r\nA\r\n*", "\r\nA\r\n%\n", 1, 0, "0 converted from Windows-1252 to UTF-8"},
+        // Each quote is read the way the window reads it, one by one.
+        ExportCase{"windows_1252_decoded", "*Caf\xE9 \x80\n*Caf\xC3\xA9\n*",
+                   "Caf\xC3\xA9 \xE2\x82\xAC\n%\nCaf\xC3\xA9\n%\n", 2, 0, "1 converted from Windows-1252 to UTF-8"},
+        // Longer than the window holds: written whole. The window's 399
+        // bytes end inside the second character and are still UTF-8.
+        ExportCase{"long_quote_whole_and_read_as_the_window_reads_it",
+                   "*" + std::string(397, 'z') + "\xC3\xA9\xC3\xA9!\n*",
+                   std::string(397, 'z') + "\xC3\xA9\xC3\xA9!\n%\n", 1, 0, "0 converted from Windows-1252 to UTF-8"},
+        ExportCase{"a_nul_ends_the_text", "*A\n*\0B\n*"s, "A\n%\n", 1, 0, "0 converted from Windows-1252 to UTF-8"},
+        ExportCase{"a_line_of_percent_alone_would_part_the_quote", "*A\n%\nB\n*C\n%%\n*D\n%\r\n*", "C\n%%\n%\n", 1, 1,
+                   "0 converted from Windows-1252 to UTF-8; left out, as a line of '%' alone would part them: 1 3"}),
+    [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Fortunes, ExportWritesAFileWholeAndKeepsAnExistingOne) {
+    write("mine.txt", "*A\n*");
+    write("taken", "keep");
+    ToolRun r = run({"export", "-f", "mine.txt", "-o", "taken"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zidodi-quotes export: taken exists; give --force to replace it\n");
+    EXPECT_EQ(read("taken"), "keep");
+    r = run({"export", "-f", "mine.txt", "-o", "taken", "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read("taken"), "A\n%\n");
+    EXPECT_EQ(folder(), (std::set<std::string>{"mine.txt", "taken"}));
+}
+
+TEST_F(Fortunes, ExportOfAMissingCollectionIsTheProgramsFileError) {
+    const ToolRun r = run({"export", "-o", "out"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "FILE ERROR: Error 2 opening zidodi.txt...\n");
+    EXPECT_EQ(folder(), std::set<std::string>{});
 }
 
 }  // namespace
