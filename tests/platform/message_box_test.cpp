@@ -4,6 +4,7 @@
 #include "platform/qt/qt_backend.h"
 #include "test_support/driver.h"
 #include "platform/user.h"
+#include "shown_window.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -84,15 +85,8 @@ TEST_P(QtMessageBoxTest, QueueWaitsUntilTheBoxIsDismissed) {
     platform::qt::QtBackend backend;
     const MessageBoxPresenter previous = set_message_box_presenter(platform::qt::show_message_box);
     platform::test::reset_windows();
-    const HINSTANCE instance = platform::create_instance(kNone);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "BOXTEST";
-    ASSERT_NE(RegisterClass(&wc), 0);
-    HWND hwnd = CreateWindow("BOXTEST", "owner", WS_CAPTION | WS_SYSMENU, 50, 50, 300, 200, nullptr, nullptr,
-                             instance, nullptr);
-    ShowWindow(hwnd, SW_SHOWNORMAL);
+    HWND hwnd = shown_window(platform::create_instance(kNone), proc, "BOXTEST");
+    ASSERT_NE(hwnd, nullptr);
     PostMessage(hwnd, WM_COMMAND, 1, 0);
 
     MSG msg;

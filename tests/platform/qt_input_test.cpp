@@ -6,6 +6,7 @@
 #include "platform/user.h"
 #include "res/KIRVAD.h"
 #include "res/resources.h"
+#include "shown_window.h"
 #include "test_support/driver.h"
 
 #include <QTest>
@@ -65,14 +66,8 @@ TEST_P(QtInput, ReachesTheWindowProcedureAsTheTableSays) {
     platform::qt::QtBackend backend;
     platform::test::reset_windows();
     const HINSTANCE instance = platform::create_instance(zidodi_resources);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "INPUTTEST";
-    ASSERT_NE(RegisterClass(&wc), 0);
-    HWND hwnd = CreateWindow("INPUTTEST", "input", WS_CAPTION | WS_SYSMENU, 50, 50, 300, 200, nullptr, nullptr,
-                             instance, nullptr);
-    ShowWindow(hwnd, SW_SHOWNORMAL);
+    HWND hwnd = shown_window(instance, proc, "INPUTTEST");
+    ASSERT_NE(hwnd, nullptr);
     const HACCEL accel = LoadAccelerators(instance, "zidodi");
     ASSERT_NE(accel, nullptr);
     QWidget* client = backend.widget(hwnd)->findChild<QWidget*>("client");

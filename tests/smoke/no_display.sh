@@ -7,6 +7,7 @@ set -u
 prog=${1:?usage: no_display.sh ZIDODI}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-no-display.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/case_result.sh"
 mkdir -m 700 "$work/runtime"
 # A collection is at hand, so a failure can only come from the display.
 printf '*A quote*' >"$work/zidodi.txt"
@@ -38,13 +39,7 @@ for c in "${cases[@]}"; do
   elif [ -s "$work/out" ]; then problem="it wrote to standard output"
   elif compgen -G "$work/core*" >/dev/null; then problem="it dumped core"
   fi
-  if [ -n "$problem" ]; then
-    echo "FAIL $name: $problem"
-    sed 's/^/    /' "$work/err"
-    failed=1
-  else
-    echo "ok   $name: $(cat "$work/err")"
-  fi
+  case_result "$name" "$problem" "$work/err" "$(cat "$work/err")"
   rm -f "$work"/core*
 done
 exit $failed

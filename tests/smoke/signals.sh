@@ -11,6 +11,7 @@ set -u
 platform=${1:?usage: signals.sh x11|wayland HELD_OPEN} probe=$(realpath "${2:?usage: signals.sh x11|wayland HELD_OPEN}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-signals.XXXXXX")
 . "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/case_result.sh"
 wl_pid=""
 server_stop() {
   x_stop
@@ -130,13 +131,7 @@ for c in "${cases[@]}"; do
     fi
   fi
   server_stop
-  if [ -n "$problem" ]; then
-    echo "FAIL $name: $problem"
-    sed 's/^/    /' "$work/err"
-    failed=1
-  else
-    echo "ok   $name: status $rc${expect:+, $(cat "$work/err")}"
-  fi
+  case_result "$name" "$problem" "$work/err" "status $rc${expect:+, $(cat "$work/err")}"
 done
 # Nothing is left: no program, no display server.
 for p in "${started[@]}"; do
