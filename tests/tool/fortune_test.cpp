@@ -369,10 +369,12 @@ TEST_F(Fortunes, ExportWritesAFileWholeAndKeepsAnExistingOne) {
     EXPECT_EQ(folder(), (std::set<std::string>{"mine.txt", "taken"}));
 }
 
+// Named with -f, so that no zidodi.txt another test leaves where the tool
+// looks can stand in for it.
 TEST_F(Fortunes, ExportOfAMissingCollectionIsTheProgramsFileError) {
-    const ToolRun r = run({"export", "-o", "out"});
+    const ToolRun r = run({"export", "-f", "missing.txt", "-o", "out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "FILE ERROR: Error 2 opening zidodi.txt...\n");
+    EXPECT_EQ(r.err, "FILE ERROR: Error 2 opening missing.txt...\n");
     EXPECT_EQ(folder(), std::set<std::string>{});
 }
 
