@@ -10,7 +10,7 @@ packages=(
   strace clang libclang-rt-14-dev
   desktop-file-utils man-db dpkg-dev file procps
   weston qt6-wayland wl-clipboard xclip
-  python3-pyatspi at-spi2-core
+  python3-pyatspi at-spi2-core dbus-daemon
   lintian appstream
   fortune-mod fortunes-min fortunes
   openbox
