@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -30,6 +31,7 @@ struct Tally {
     QuoteChanges changes;  // of the quotes written
     std::vector<std::string> converted;  // files read as Windows-1252
     std::vector<std::string> ignored;    // strfile indexes given by mistake
+    bool empty_999 = false;              // quote 999 left empty
 };
 
 bool ends_with(const std::string& s, std::string_view tail) {
@@ -102,18 +104,27 @@ void shuffle(std::vector<Candidate>& quotes, unsigned long seed) {
 
 // The collection: a line break first (quote 0 loses its first byte), "* "
 // before each further quote so its first word can be found, a closing '*'.
+// Quote 999 stays empty: a search that found it would say none was found.
 // Stops at the first quote that would take the file past the limit.
 std::string collection_text(const std::vector<Candidate>& quotes, long& taken, Tally& tally) {
     std::string text = "\n";
     taken = 0;
+    long number = 0;  // the number the next quote gets
     for (const Candidate& q : quotes) {
-        const std::size_t piece = q.text.size() + (taken > 0 ? 2 : 0);
+        const bool skip = number == QUOTE_NOT_FOUND;
+        const std::size_t piece = q.text.size() + (number > 0 ? 2 : 0) + (skip ? 1 : 0);
         if (static_cast<long>(text.size() + piece + 1) > MAXQUOTEFILE) break;
-        if (taken > 0) text += "* ";
+        if (skip) {
+            text += '*';
+            ++number;
+            tally.empty_999 = true;
+        }
+        if (number > 0) text += "* ";
         text += q.text;
         tally.changes.stars += q.changes.stars;
         tally.changes.controls += q.changes.controls;
         tally.changes.overstrikes += q.changes.overstrikes;
+        ++number;
         ++taken;
     }
     tally.past_limit = static_cast<long>(quotes.size()) - taken;
@@ -168,6 +179,7 @@ int run_import(const ToolOptions& options) {
                           std::to_string(tally.changes.controls) + " control characters dropped; " +
                           std::to_string(tally.changes.overstrikes) + " overstrikes resolved";
     if (options.shuffle) summary += "; a random sample, seed " + std::to_string(seed);
+    if (tally.empty_999) summary += "; quote 999 left empty, as a search finding it would say none was found";
     if (!tally.converted.empty()) summary += "; read as Windows-1252 and converted: " + joined(tally.converted);
     if (!tally.ignored.empty()) summary += "; ignored (strfile indexes): " + joined(tally.ignored);
     std::fprintf(stderr, "%s\n", summary.c_str());

@@ -198,6 +198,24 @@ TEST_F(Fortunes, OneHundredAndThreeQuotesPassCheck) {
                          " bytes, 103 of 103 random draws give text\n");
 }
 
+// 999 is also the search's "none found": import keeps quote 999 empty, so
+// no search finds it, and the quotes after it keep their text.
+TEST_F(Fortunes, QuoteNineHundredAndNinetyNineIsLeftEmpty) {
+    write("f", fortune_of(numbered_quotes(1100, 12)));
+    const ToolRun imported = run({"import", "f"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.err.find("; quote 999 left empty, as a search finding it would say none was found\n"),
+              std::string::npos)
+        << imported.err;
+    const ToolRun check = run({"check", "-f", "zidodi.txt"});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out.find("quote "), std::string::npos) << check.out;
+    EXPECT_EQ(run({"show", "998", "-f", "zidodi.txt"}).out, " Quote 998 q\n\n");
+    EXPECT_EQ(run({"show", "999", "-f", "zidodi.txt"}).out, "\n");
+    EXPECT_EQ(run({"show", "1000", "-f", "zidodi.txt"}).out, " Quote 999 q\n\n");
+    EXPECT_EQ(run({"search", "--numbers", "-f", "zidodi.txt", "999"}).out, "1000\n");
+}
+
 TEST_F(Fortunes, RefusesToReplaceAFileWithoutForce) {
     write("f", kPlain);
     write("zidodi.txt", "mine");

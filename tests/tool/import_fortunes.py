@@ -18,6 +18,7 @@ FOLDER = "/usr/share/games/fortunes/"
 LIMIT = 32767       # bytes of a collection that loads
 QUOTE_LIMIT = 399   # bytes of one quote the window holds
 DRAWS = 103
+NOT_FOUND = 999     # the search's "none found": that quote stays empty
 STAND_IN = "\u2217"
 ACCENTS = {"'": "\u0301", "`": "\u0300", "^": "\u0302", '"': "\u0308", "~": "\u0303", ",": "\u0327"}
 
@@ -115,7 +116,7 @@ def expected(path):
         quotes.append((quote, counts))
     size, taken = 2, []   # the first line break and the closing '*'
     for quote, counts in quotes:
-        piece = len(quote.encode()) + (2 if taken else 0)
+        piece = len(quote.encode()) + (2 if taken else 0) + (1 if len(taken) == NOT_FOUND else 0)
         if size + piece > LIMIT:
             break
         size += piece
@@ -129,6 +130,8 @@ def collection_quotes(data):
     parts = data[1:].decode("utf-8").split("*")
     assert parts[-1] == "", "text after the closing '*'"
     quotes = parts[:-1]
+    if len(quotes) > NOT_FOUND:
+        assert quotes.pop(NOT_FOUND) == "", "quote 999 is not empty"
     for k in range(1, len(quotes)):
         assert quotes[k].startswith(" "), "quote %d has no space after its '*'" % k
         quotes[k] = quotes[k][1:]
