@@ -112,7 +112,7 @@ std::vector<SearchPlace> search_places() {
         data_home.dirs.push_back(home + "/.local/share/zidodi");
     }
     SearchPlace beside{"the program's own directory", {}};
-    SearchPlace prefix{"<prefix>/share/zidodi, beside the program's <prefix>/bin", {}};
+    SearchPlace prefix{"<prefix>/share/zidodi, for a program in <prefix>/bin or <prefix>/games", {}};
     if (const std::string own = program_directory(); !own.empty()) {
         beside.dirs.push_back(own);
         prefix.dirs.push_back(parent_of(own) + "/share/zidodi");
