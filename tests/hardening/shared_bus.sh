@@ -18,6 +18,8 @@ mkdir -p "$work/home" "$work/cwd" "$work/run"
 chmod 700 "$work/run"
 cp "$collection" "$work/cwd/zidodi.txt"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+# LeakSanitizer cannot run under ptrace; leaks are the other tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_x
 unset DBUS_SESSION_BUS_ADDRESS
 machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)
