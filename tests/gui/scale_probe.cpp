@@ -93,9 +93,17 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     platform::test::set_paint_recorder([](const platform::test::DrawTextCall& c) { g_draws.push_back(c); });
+    // Reports at the first idle moment after the first paint: on a busy
+    // machine the window system may still be bringing it.
     bool reported = false;
-    platform::test::set_idle_hook([&reported] {
-        if (!reported) report();
+    int waits = 0;
+    platform::test::set_idle_hook([&reported, &waits] {
+        if (reported) return;
+        if (g_draws.empty() && ++waits < 5000) {
+            usleep(1000);
+            return;
+        }
+        report();
         reported = true;
     });
     const int status = platform::test::run_driven(zidodi_resources, WinMain);
