@@ -3,7 +3,9 @@
 #include "platform/kernel.h"
 #include "quote/quote.h"
 #include "tool.h"
+#include "zidodi_version.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,10 +26,14 @@ constexpr const char* kHelp =
     "                  a quote 999 (a search finding it says none found), a\n"
     "                  NUL byte hiding the rest, control bytes, and whether the\n"
     "                  text is shown as UTF-8 or Windows-1252. Exit 0 when sound.\n"
-    "  show N          print quote N (0 to 32767) exactly as the window holds it\n"
+    "  show N          print quote N (0 to 32767) exactly as the window holds it;\n"
+    "                  past the last quote, nothing, and exit status 1\n"
     "  random          print a random quote, drawn as the window draws one\n"
     "  search WORD...  run the find-next search once per WORD, in order, each cut\n"
-    "                  to 63 bytes; a repeated WORD goes on to the next quote\n"
+    "                  to 63 bytes (never inside a UTF-8 character); a repeated\n"
+    "                  WORD goes on to the next quote. \"No quotes were found\"\n"
+    "                  goes to standard error; when the last WORD found nothing\n"
+    "                  the exit status is 1, as grep's is\n"
     "  import FORTUNE-FILE...\n"
     "                  make a collection from fortune files (quotes parted by a\n"
     "                  line holding only '%'), written to zidodi.txt here or -o\n"
@@ -61,9 +67,11 @@ constexpr const char* kHelpEnd =
     "  --seed N        the same N gives the same sample\n"
     "  --delimiter C   import: quotes are parted by C instead of '%'\n"
     "  --help          this text\n"
+    "  --version       the version and the licence\n"
     "\n"
-    "Exit status: 0 done, 1 problems found or the collection did not load,\n"
-    "2 usage error.\n";
+    "Exit status: 0 done; 1 problems found, the collection did not load, the\n"
+    "last WORD of a search found nothing, quote N does not exist, or the output\n"
+    "could not be written; 2 usage error.\n";
 
 int usage(const std::string& why) {
     std::fprintf(stderr, "zidodi-quotes: %s\n%s", why.c_str(), kUsage);
@@ -117,6 +125,8 @@ std::string parse(int argc, char** argv, ToolOptions& options) {
             options_ended = true;
         } else if (a == "--help" || a == "-h") {
             options.help = true;
+        } else if (a == "--version") {
+            options.version = true;
         } else if (a == "--numbers") {
             options.numbers = true;
         } else if (a == "-o" || a == "--output") {
@@ -150,6 +160,12 @@ int run_show(const ToolOptions& options) {
     const int num = parse_quote_number(options.args[1]);
     if (num < 0) return usage("N must be a quote number from 0 to 32767");
     if (!load_collection(options).ok()) return kExitProblem;
+    // The last quote is the one after the last '*'.
+    const long last = quote_number_at(pEditBuffer, quote_text_length(pEditBuffer));
+    if (num > last) {
+        std::fprintf(stderr, "zidodi-quotes: there is no quote %d; the collection ends at quote %ld\n", num, last);
+        return kExitProblem;
+    }
     PickQuote(static_cast<short>(num));
     print_text(szText);
     return kExitOk;
@@ -164,29 +180,36 @@ int run_random(const ToolOptions& options) {
 
 int run_search(const ToolOptions& options) {
     if (!load_collection(options).ok()) return kExitProblem;
+    short found = QUOTE_NOT_FOUND;
     for (size_t i = 1; i < options.args.size(); ++i) {
-        // As the Search dialog's field holds it: at most MAXKEYWORD bytes.
+        // As the Search dialog's field holds it: at most MAXKEYWORD bytes,
+        // never part of a character.
+        const std::string& given = options.args[i];
         char word[MAXKEYWORD + 1] = {};
-        std::strncpy(word, options.args[i].c_str(), sizeof word - 1);
-        const short found = StringSearch(word, pEditBuffer);
+        std::memcpy(word, given.data(), utf8_cut(given, MAXKEYWORD));
+        found = StringSearch(word, pEditBuffer);
         if (options.numbers) {
             std::printf("%d\n", found);
         } else if (found == QUOTE_NOT_FOUND) {
-            std::printf("No quotes were found\ncontaining \"%s\"\n", word);
+            std::fprintf(stderr, "No quotes were found\ncontaining \"%s\"\n", word);
         } else {
             PickQuote(found);
             print_text(szText);
         }
     }
-    return kExitOk;
+    return found == QUOTE_NOT_FOUND ? kExitProblem : kExitOk;
 }
 
-}  // namespace
+bool output_checked = false;
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // No presenter: each box is a line "caption: text" on standard error.
     ToolOptions options;
     if (const std::string error = parse(argc, argv, options); !error.empty()) return usage(error);
+    if (options.version) {
+        std::fputs("zidodi-quotes " ZIDODI_VERSION "\n" ZIDODI_LICENSE_NOTICE, stdout);
+        return kExitOk;
+    }
     if (options.help) {
         std::fputs(kHelp, stdout);
         for (const SearchPlace& place : search_places()) std::printf("                    %s\n", place.name);
@@ -201,10 +224,31 @@ int main(int argc, char** argv) {
     if (command == "show" && operands == 1) return run_show(options);
     if (command == "random" && operands == 0) return run_random(options);
     if (command == "search" && operands >= 1) return run_search(options);
-    if (command == "import" && operands >= 1) return run_import(options);
-    if (command == "export" && operands == 0) return run_export(options);
+    if (command == "import" && operands >= 1) {
+        // import and export write their output whole and report their own
+        // write errors.
+        output_checked = true;
+        return run_import(options);
+    }
+    if (command == "export" && operands == 0) {
+        output_checked = true;
+        return run_export(options);
+    }
     if (command == "check" || command == "show" || command == "random" || command == "search" ||
         command == "import" || command == "export")
         return usage("wrong number of operands for " + command);
     return usage("unknown command " + command);
+}
+
+}  // namespace
+
+// Every command's output is checked once it is all written: a full disk or
+// a closed pipe is an error, not a silent success.
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && !output_checked) {
+        std::fprintf(stderr, "zidodi-quotes: cannot write standard output: %s\n", std::strerror(errno));
+        return kExitProblem;
+    }
+    return status;
 }

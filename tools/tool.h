@@ -11,6 +11,7 @@ struct ToolOptions {
     std::optional<std::string> file;  // -f FILE; without it, found as the program finds it
     bool numbers = false;             // search: print the numbers StringSearch returns
     bool help = false;
+    bool version = false;
     std::optional<std::string> output;  // import, export: -o FILE ("-" for standard output)
     bool force = false;                 // import, export: replace an existing FILE
     bool shuffle = false;               // import: a random sample instead of the first quotes

@@ -15,17 +15,7 @@ std::string display_text(std::string_view bytes) {
 
 namespace platform {
 
-std::size_t display_cut(std::string_view bytes, std::size_t limit) {
-    if (bytes.size() <= limit) return bytes.size();
-    if (shown_encoding(bytes).first_bad != bytes.size()) return limit;
-    std::size_t cut = 0;
-    while (cut < bytes.size()) {
-        const std::size_t n = utf8_sequence_length(bytes, cut);
-        if (cut + n > limit) break;
-        cut += n;
-    }
-    return cut;
-}
+std::size_t display_cut(std::string_view bytes, std::size_t limit) { return utf8_cut(bytes, limit); }
 
 std::string without_mnemonics(std::string_view text) {
     std::string out;

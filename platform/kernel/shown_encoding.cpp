@@ -57,3 +57,15 @@ ShownEncoding shown_encoding(std::string_view bytes) {
     }
     return {true, bytes.size(), bytes.size()};
 }
+
+std::size_t utf8_cut(std::string_view bytes, std::size_t limit) {
+    if (bytes.size() <= limit) return bytes.size();
+    if (shown_encoding(bytes).first_bad != bytes.size()) return limit;
+    std::size_t cut = 0;
+    while (cut < bytes.size()) {
+        const std::size_t n = utf8_sequence_length(bytes, cut);
+        if (cut + n > limit) break;
+        cut += n;
+    }
+    return cut;
+}

@@ -173,15 +173,16 @@ TEST_P(BadKeyWord, TheSearchDialogFindsItOrSaysSoLiterally) {
 
 TEST_P(BadKeyWord, SearchGivesTheSameResults) {
     const KeyWord& k = GetParam();
+    // As grep: the status says whether the last word found anything.
     const tool_test::ToolRun numbers = tool({"search", "--numbers", "--", k.typed, k.typed});
-    EXPECT_EQ(numbers.status, 0) << numbers.err;
+    EXPECT_EQ(numbers.status, k.second == QUOTE_NOT_FOUND ? 1 : 0) << numbers.err;
     EXPECT_EQ(numbers.out, std::to_string(k.first) + "\n" + std::to_string(k.second) + "\n");
 
     const tool_test::ToolRun shown = tool({"search", "--", k.typed});
-    EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.out, k.first == QUOTE_NOT_FOUND ? "No quotes were found\ncontaining \"" + k.searched + "\"\n"
-                                                    : kQuotes[static_cast<size_t>(k.first)] + "\n");
-    EXPECT_EQ(shown.err, "");
+    const bool none = k.first == QUOTE_NOT_FOUND;
+    EXPECT_EQ(shown.status, none ? 1 : 0) << shown.err;
+    EXPECT_EQ(shown.out, none ? "" : kQuotes[static_cast<size_t>(k.first)] + "\n");
+    EXPECT_EQ(shown.err, none ? "No quotes were found\ncontaining \"" + k.searched + "\"\n" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Hardening, BadKeyWord, ::testing::ValuesIn(kKeyWords),
@@ -195,15 +196,17 @@ TEST_F(Hardening, SearchTakesKeyWordBytesAsTheyAre) {
     const struct {
         std::string word;
         std::string out;
+        std::string err;
     } cases[] = {
-        {"caf\xe9", kQuotes[8] + "\n"},
-        {"CAF\xe9", kQuotes[8] + "\n"},
-        {"\x80\xff", "No quotes were found\ncontaining \"\x80\xff\"\n"},
+        {"caf\xe9", kQuotes[8] + "\n", ""},
+        {"CAF\xe9", kQuotes[8] + "\n", ""},
+        {"\x80\xff", "", "No quotes were found\ncontaining \"\x80\xff\"\n"},
     };
     for (const auto& c : cases) {
         const tool_test::ToolRun r = tool({"search", c.word});
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, c.out.empty() ? 1 : 0);
         EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
     }
     std::string every;
     for (int b = 128; b <= 255; ++b) every += static_cast<char>(b);
@@ -220,7 +223,7 @@ TEST_F(Hardening, AMatchInQuote999ReadsAsNoneFound) {
     write_collection(t);
     const tool_test::ToolRun r = tool({"search", "--numbers", "needle", "needle", "needle"});
     EXPECT_EQ(r.out, "999\n1000\n999\n");
-    EXPECT_EQ(tool({"search", "needle"}).out, "No quotes were found\ncontaining \"needle\"\n");
+    EXPECT_EQ(tool({"search", "needle"}).err, "No quotes were found\ncontaining \"needle\"\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -18,8 +19,10 @@ struct ToolRun {
     int status = -1;  // exit status, or -1 when it did not exit normally
 };
 
+// With stdout_file given, standard output goes to that file (such as
+// /dev/full) instead of being kept.
 inline ToolRun run_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                       const std::vector<std::string>& env) {
+                           const std::vector<std::string>& env, const std::string& stdout_file = "") {
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
     const pid_t pid = fork();
@@ -30,6 +33,11 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
         close(err_pipe[0]);
         close(out_pipe[1]);
         close(err_pipe[1]);
+        if (!stdout_file.empty()) {
+            const int fd = open(stdout_file.c_str(), O_WRONLY);
+            if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+            close(fd);
+        }
         if (chdir(cwd.c_str()) != 0) _exit(126);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

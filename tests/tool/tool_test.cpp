@@ -195,13 +195,28 @@ TEST_F(Tool, ShowPrintsTheQuoteBytesUnchanged) {
     const struct {
         const char* n;
         std::string out;
-    } cases[] = {{"0", "ntro\n"}, {"1", "\r\nOne, \xe9t\xe9.\r\n\n"}, {"3", "Tail\n"}, {"4", "\n"}, {"32767", "\n"},
-                 {"007", "\n"}};
+        int status;
+        std::string err;
+    } cases[] = {{"0", "ntro\n", 0, ""},
+                 {"1", "\r\nOne, \xe9t\xe9.\r\n\n", 0, ""},
+                 {"3", "Tail\n", 0, ""},
+                 // Past the last quote: nothing shown, and where the collection ends.
+                 {"4", "", 1, "zidodi-quotes: there is no quote 4; the collection ends at quote 3\n"},
+                 {"32767", "", 1, "zidodi-quotes: there is no quote 32767; the collection ends at quote 3\n"},
+                 {"007", "", 1, "zidodi-quotes: there is no quote 7; the collection ends at quote 3\n"}};
     for (const auto& c : cases) {
         const ToolRun r = run({"show", c.n});
-        EXPECT_EQ(r.status, 0) << c.n;
+        EXPECT_EQ(r.status, c.status) << c.n;
         EXPECT_EQ(r.out, c.out) << c.n;
+        EXPECT_EQ(r.err, c.err) << c.n;
     }
+}
+
+TEST_F(Tool, ShowOfAnEmptyLastQuoteIsAnEmptyLine) {
+    collection("*One*");
+    const ToolRun r = run({"show", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "\n");
 }
 
 TEST_F(Tool, ShowCutsALongQuoteAt399Bytes) {
@@ -224,13 +239,36 @@ TEST_F(Tool, RandomPrintsOneOfTheFirst103Quotes) {
 TEST_F(Tool, SearchContinuesLikeRepeatedFinds) {
     collection(kExample);
     const ToolRun r = run({"search", "love", "love", "love", "love", "LOVE"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 0) << "the last word found a quote";
     EXPECT_EQ(r.out,
               "\r\nLove is patient.\r\n\n"
               "\r\nLovely day, love.\r\n\n"
               "\r\nFear less, love more.\r\n\n"
-              "No quotes were found\ncontaining \"love\"\n"
               "\r\nLove is patient.\r\n\n");
+    EXPECT_EQ(r.err, "No quotes were found\ncontaining \"love\"\n");
+}
+
+// As grep: the status says whether the last word found anything.
+TEST_F(Tool, SearchFailsWhenTheLastWordFindsNothing) {
+    collection(kExample);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"search", "zebra"}, 1, "", "No quotes were found\ncontaining \"zebra\"\n"},
+        {{"search", "zebra", "let"}, 0, "\r\nLet go.\r\n\n", "No quotes were found\ncontaining \"zebra\"\n"},
+        {{"search", "let", "zebra"}, 1, "\r\nLet go.\r\n\n", "No quotes were found\ncontaining \"zebra\"\n"},
+        {{"search", "--numbers", "zebra"}, 1, "999\n", ""},
+        {{"search", "--numbers", "zebra", "let"}, 0, "999\n2\n", ""},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+    }
 }
 
 TEST_F(Tool, SearchNumbersWithOptionsAnywhere) {
@@ -244,24 +282,66 @@ TEST_F(Tool, SearchNumbersWithOptionsAnywhere) {
     };
     for (const auto& args : lines) {
         const ToolRun r = run(args);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 1) << "the last word, ove, finds nothing";
         EXPECT_EQ(r.out, "1\n3\n5\n999\n2\n999\n");
     }
 }
 
 TEST_F(Tool, DoubleDashLetsAKeyWordBeginWithADash) {
     collection("*\n-love and more*\n");
-    const ToolRun r = run({"search", "--numbers", "--", "-love", "--numbers"});
+    const ToolRun r = run({"search", "--numbers", "--", "--numbers", "-love"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "1\n999\n");
+    EXPECT_EQ(r.out, "999\n1\n");
 }
 
 TEST_F(Tool, SearchCutsEachWordTo63Bytes) {
     const std::string word63(63, 'w');
     collection("*\n" + word63 + "w here*");  // the text holds 64 w's: no token of 63
     const ToolRun r = run({"search", std::string(70, 'w')});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "No quotes were found\ncontaining \"" + word63 + "\"\n");
+}
+
+// A UTF-8 word is cut before the character that would not fit whole, as the
+// Search dialog's field cuts it; a word that is not UTF-8 at 63 bytes.
+TEST_F(Tool, SearchNeverCutsInsideAUtf8Character) {
+    const std::string a62(62, 'a');
+    collection("*\n" + a62 + " here*\n" + a62 + "\xc3 there*");
+    const struct {
+        std::string word;
+        std::string out;
+    } cases[] = {{a62 + "\xc3\xa9", "1\n"}, {a62 + "\xc3\xa9" + "zz", "1\n"}, {a62 + "\xc3" + "zz", "2\n"}};
+    for (const auto& c : cases) {
+        const ToolRun r = run({"search", "--numbers", c.word});
+        EXPECT_EQ(r.out, c.out) << c.word.size();
+    }
+}
+
+// Every command says so when its output cannot be written, and fails.
+TEST_F(Tool, AWriteErrorOnStandardOutputFails) {
+    collection(kExample);
+    write(dir_ / "work/fortunes", "A fortune.\n%\nAnother.\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"check"}, {"show", "1"}, {"random"}, {"search", "love"}, {"search", "--numbers", "love"},
+        {"--help"}, {"--version"}, {"import", "-o", "-", "fortunes"}, {"export", "-o", "-"}};
+    for (const auto& args : commands) {
+        const ToolRun r = tool_test::run_program(tool_, args, (dir_ / "work").string(), env_, "/dev/full");
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("standard output: No space left on device\n"), std::string::npos) << args[0] << ": " << r.err;
+    }
+}
+
+TEST_F(Tool, VersionAnswersAsTheProgramDoes) {
+    const ToolRun r = run({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "No quotes were found\ncontaining \"" + word63 + "\"\n");
+    EXPECT_EQ(r.err, "");
+#ifdef ZIDODI_PROGRAM
+    const ToolRun program = tool_test::run_program(ZIDODI_PROGRAM, {"--version"}, dir_.string(), env_);
+    ASSERT_EQ(program.out.rfind("zidodi ", 0), 0u) << program.out;
+    EXPECT_EQ(r.out, "zidodi-quotes " + program.out.substr(7));
+#else
+    EXPECT_EQ(r.out.rfind("zidodi-quotes " ZIDODI_VERSION "\nCopyright", 0), 0u) << r.out;
+#endif
 }
 
 // Each usage error says what was wrong, naming the word at fault, then the usage.

@@ -72,6 +72,9 @@ struct ShownEncoding {
 ShownEncoding shown_encoding(std::string_view bytes);
 // Length of the valid UTF-8 character at s[i], or 0 if none starts there.
 std::size_t utf8_sequence_length(std::string_view s, std::size_t i);
+// How much of bytes a cut to at most limit bytes keeps: the longest prefix
+// that splits no character when bytes are valid UTF-8, else limit.
+std::size_t utf8_cut(std::string_view bytes, std::size_t limit);
 // The bytes read as Windows-1252, as UTF-8: what is shown for text that is
 // not UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 value.
 std::string utf8_from_windows_1252(std::string_view bytes);
