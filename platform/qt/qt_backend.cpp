@@ -22,7 +22,24 @@ QtBackend* installed = nullptr;
 
 }  // namespace
 
+namespace {
+
+// The application font is made when Qt starts, and on Wayland that is before
+// the compositor has named its screens: it is then sized for a resolution of
+// 100 dpi, 9 points becoming 13 pixels where X11 makes them 12, and every
+// measure of the window and its dialogs grows with it. Made again now, it
+// takes the screen's resolution.
+void settle_application_font() {
+    const QFont made = QApplication::font();
+    QFont fresh(made.families(), made.pointSize());
+    fresh.fromString(made.toString());
+    QApplication::setFont(fresh);
+}
+
+}  // namespace
+
 QtBackend::QtBackend() {
+    settle_application_font();
     install_accessibility();
     previous_ = set_backend(this);
     installed = this;

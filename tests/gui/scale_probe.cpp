@@ -4,7 +4,10 @@
 // pixel ratio, the window, the menu bar and the client area, the text box,
 // each line drawn with its place, and the box around the ink of the client
 // area. Then it quits. scale_test compares two runs at different
-// QT_SCALE_FACTOR settings.
+// QT_SCALE_FACTOR settings; the Wayland check compares a run on X11 with one
+// on Wayland.
+//   scale_probe [PLATFORM [QUOTE]]   a Qt platform other than offscreen, and
+//                                     a quote other than the long one
 #include "platform/qt/qt_backend.h"
 #include "test_support/run_driven.h"
 #include "platform/user.h"
@@ -79,7 +82,8 @@ void report() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", argc > 1 ? argv[1] : "offscreen");
+    const std::string quote = argc > 2 ? argv[2] : kQuote;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");  // none, whatever the machine has
     char tmpl[] = "/tmp/zidodi-scale-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;
@@ -87,11 +91,12 @@ int main(int argc, char** argv) {
     {
         std::ofstream out(dir / "zidodi.txt", std::ios::binary);
         out << '*';
-        for (int k = 0; k < 110; ++k) out << kQuote << '*';
+        for (int k = 0; k < 110; ++k) out << quote << '*';
     }
     fs::current_path(dir);
 
-    QApplication app(argc, argv);
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
     platform::test::set_paint_recorder([](const platform::test::DrawTextCall& c) { g_draws.push_back(c); });
     // Reports at the first idle moment after the first paint: on a busy
     // machine the window system may still be bringing it.

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The program's main road on Wayland, with Qt's wayland platform on a private
+# Weston and real keys: xdotool types into the window Weston's X11 backend
+# shows on a private X server, and Weston's own seat hands them to the
+# program (a headless Weston takes no input at all). Ctrl+C puts the quote
+# shown on the Wayland clipboard, read back by wl-paste, which also tells
+# what the window shows: F2 shows another quote, F3 and Find the quote
+# found, a search that finds nothing the box over the dialog. The client's
+# protocol log (WAYLAND_DEBUG=1) shows each dialog and box made a transient
+# child of its owner. Shift+Esc ends the program with status 0. Then, with
+# no collection, the start-up box shows on Wayland and the program ends
+# with 0 once it is dismissed.
+#   main_road.sh ZIDODI
+set -u
+zidodi=$(realpath "$1")
+command -v wl-paste >/dev/null || { echo "wl-paste is needed (scripts/deps.sh)" >&2; exit 2; }
+work=$(mktemp -d /tmp/zidodi-wayland-XXXXXX)
+on_exit='rm -rf "$work"'
+. "$(dirname "$0")/../../scripts/wayland_session.sh"
+start_wayland
+mkdir -p "$work/cwd" "$work/empty"
+{
+  printf '*'
+  for k in $(seq 110); do printf '\r\nQuote number %d\r\n*' "$k"; done
+} >"$work/cwd/zidodi.txt"
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+log="$work/protocol.log"
+
+# Each toplevel the program made, in order, as "TITLE|OWNER'S TITLE" (owner
+# "-" when it was given no parent), from the requests in its protocol log.
+toplevels() {
+  awk '
+    function id(s, what,   t) { t = s; sub(".*" what "@", "", t); sub("[^0-9].*", "", t); return t }
+    /-> xdg_surface@[0-9]+\.get_toplevel\(/ { n = id($0, "new id xdg_toplevel"); title[n] = ""; parent[n] = "-"; open[n] = 1; next }
+    /-> xdg_toplevel@[0-9]+\.set_parent\(nil\)/ { parent[id($0, "-> xdg_toplevel")] = "-"; next }
+    /-> xdg_toplevel@[0-9]+\.set_parent\(/ { n = id($0, "-> xdg_toplevel"); p = $0; sub(".*set_parent\\(", "", p);
+                                             parent[n] = title[id(p, "xdg_toplevel")]; next }
+    /-> xdg_toplevel@[0-9]+\.set_title\(/ { n = id($0, "-> xdg_toplevel"); t = $0; sub(".*set_title\\(\"", "", t);
+                                            sub("\"\\)$", "", t); title[n] = t; next }
+    /-> xdg_toplevel@[0-9]+\.destroy\(\)/ { n = id($0, "-> xdg_toplevel"); if (open[n]) print title[n] "|" parent[n]; open[n] = 0 }
+    END { for (n in open) if (open[n]) print title[n] "|" parent[n] }
+  ' "$log"
+}
+made() { toplevels | grep -c -x -F -- "$1"; }
+
+# The keyboard went to a surface of the program (the n-th time, counted from 1).
+focused() { grep -cE 'wl_keyboard@[0-9]+\.enter\(' "$log"; }
+wait_focus_after() {  # count before
+  local i
+  for i in $(seq 100); do
+    [ "$(focused)" -gt "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# What Ctrl+C put on the clipboard, waiting up to 5 s for it to differ from
+# the text given.
+copied_besides() {  # text it must not be any more
+  local i text=""
+  for i in $(seq 50); do
+    text=$(timeout 5 wl-paste -n 2>/dev/null) && [ "$text" != "$1" ] && break
+    sleep 0.1
+  done
+  printf '%s' "$text"
+}
+copy() {  # what was on the clipboard before
+  local before=$1 n
+  n=$(focused)
+  xdotool key ctrl+c
+  copied_besides "$before"
+  # wl-paste took the keyboard for a moment; it has come back to the program.
+  wait_focus_after "$n" || echo "the keyboard did not come back after wl-paste" >&2
+}
+
+# A dialog whose title the program set, the n-th of that title.
+wait_titled() {  # title, n
+  local i
+  for i in $(seq 100); do
+    [ "$(grep -cF "set_title(\"$1\")" "$log")" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "no window \"$1\" appeared (number $2)"
+  return 1
+}
+
+# Search in the open dialog: Tab to the field, type, Shift+Tab back to Find
+# and press it with Space.
+find_word() {  # key word
+  xdotool key Tab
+  xdotool type --delay 20 "$1"
+  xdotool key shift+Tab space
+}
+
+(cd "$work/cwd" && WAYLAND_DEBUG=1 exec env -u DISPLAY "$zidodi") >"$work/zidodi.out" 2>"$log" &
+app=$!
+wait_log "$log" 15 'wl_keyboard@[0-9]+\.enter\(' || { fail "the main window never got the keyboard"; }
+printf 'nothing copied yet' | timeout 5 wl-copy 2>/dev/null
+first=$(copy "nothing copied yet")
+[[ "$first" =~ ^Quote\ number\ [0-9]+$ ]] || fail "Ctrl+C copied \"$first\", not the quote shown"
+
+# F2: another quote. Two draws in one clock second give the same quote, so
+# each try waits for the next second.
+second=$first
+for _ in 1 2 3; do
+  sleep 1.1
+  xdotool key F2
+  second=$(copy "$second")
+  [ "$second" != "$first" ] && break
+done
+[ "$second" != "$first" ] || fail "F2 showed no other quote than \"$first\""
+[[ "$second" =~ ^Quote\ number\ [0-9]+$ ]] || fail "after F2 the copy is \"$second\""
+
+# F3, a key word, Find: the quote found.
+xdotool key F3
+if wait_titled "Search Word" 1; then
+  wait_focus_after 1
+  find_word "number 7"
+  found=$(copy "$second")
+  [ "$found" = "Quote number 7" ] || fail "Find showed \"$found\", not \"Quote number 7\""
+fi
+
+# A key word no quote has: the box over the dialog, and the quote stays.
+n=$(focused)
+xdotool key F3
+if wait_titled "Search Word" 2; then
+  wait_focus_after "$n"
+  n=$(focused)
+  find_word zzqx
+  wait_focus_after "$n" || fail "the not-found box never got the keyboard"
+  [ "$(made ' |Search Word')" -ge 1 ] || wait_log "$log" 5 'set_title\(" "\)' || fail "no box appeared"
+  n=$(focused)
+  xdotool key Return
+  wait_focus_after "$n"
+  printf 'between' | timeout 5 wl-copy 2>/dev/null
+  kept=$(copy between)
+  [ "$kept" = "Quote number 7" ] || fail "after the box the window shows \"$kept\", not \"Quote number 7\""
+fi
+
+# F1: the About box, shut by Esc.
+n=$(focused)
+xdotool key F1
+if wait_titled "ABOUT KIRVA" 1; then
+  wait_focus_after "$n"
+  n=$(focused)
+  xdotool key Escape
+  wait_focus_after "$n"
+fi
+
+xdotool key --clearmodifiers shift+Escape
+wait_gone "$app"
+[ "$gone_status" = 0 ] || fail "Shift+Esc: exit status $gone_status, not 0"
+
+# Every dialog and box stood over its owner.
+for want in "Search Word|KIRVA" " |Search Word" "ABOUT KIRVA|KIRVA"; do
+  [ "$(made "$want")" -ge 1 ] || fail "no toplevel \"${want%%|*}\" with the parent \"${want#*|}\""
+done
+[ "$(made 'Search Word|KIRVA')" = 2 ] || fail "not both Search dialogs stood over the main window"
+echo "toplevels the program made (title|parent):"
+toplevels | sed 's/^/  /'
+
+# No collection: the box of the failed open, dismissed with Return.
+(cd "$work/empty" && XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$work/empty" PATH=/usr/bin:/bin \
+   WAYLAND_DEBUG=1 exec env -u DISPLAY "$zidodi") >"$work/start-up.out" 2>"$work/start-up.log" &
+app=$!
+if wait_log "$work/start-up.log" 15 'set_title\("FILE ERROR"\)' &&
+   wait_log "$work/start-up.log" 15 'wl_keyboard@[0-9]+\.enter\('; then
+  # A busy machine may take the key before the box is ready for it: Return
+  # is pressed again until the box is gone.
+  for _ in $(seq 10); do
+    xdotool key Return
+    for _ in $(seq 10); do kill -0 "$app" 2>/dev/null && sleep 0.1; done
+    kill -0 "$app" 2>/dev/null || break
+  done
+else
+  fail "no FILE ERROR box on Wayland"
+fi
+wait_gone "$app"
+[ "$gone_status" = 0 ] || fail "after the FILE ERROR box: exit status $gone_status, not 0"
+log="$work/start-up.log"
+echo "at start-up without a collection (title|parent):"
+toplevels | sed 's/^/  /'
+
+[ $failed = 0 ] || { echo "--- weston"; tail -n 20 "$work/weston.log"; }
+exit $failed
