@@ -1,4 +1,5 @@
 #include "dialog_window.h"
+#include "caption.h"
 #include "fixed_place.h"
 #include "modal_focus.h"
 #include "platform/display_text.h"
@@ -39,6 +40,8 @@ DialogWindow::DialogWindow(const DialogSetup& setup)
     // disable the dialog with it. The owner is its transient parent instead.
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (setup.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // Qt keeps a frame for any window that asks for title bar parts.
+    if (draws_own_caption()) flags = Qt::Dialog | Qt::FramelessWindowHint;
     setWindowFlags(flags);
     // Modal for the window manager too: it keeps the dialog over its owner
     // and hands it the focus when the disabled owner is clicked.
@@ -47,6 +50,10 @@ DialogWindow::DialogWindow(const DialogSetup& setup)
     // The handle, for whoever finds the widget first (tests, tools).
     setProperty("hwnd", QVariant::fromValue(reinterpret_cast<quintptr>(hwnd_)));
     setWindowTitle(QString::fromStdString(setup.caption));
+    if (draws_own_caption()) {
+        new Caption(*this);
+        top_ = caption_height();
+    }
     setFont(dialog_font(setup.font_name, setup.point_size));
     setSizeGripEnabled(false);
 
@@ -106,7 +113,7 @@ QWidget* DialogWindow::make_control(const ControlSetup& c) {
     w->setObjectName(QStringLiteral("item_%1").arg(c.id));
     w->setAccessibleName(QString::fromStdString(c.label));
     w->setFocusPolicy(c.kind == ControlKind::button || c.kind == ControlKind::edit ? focus : Qt::NoFocus);
-    w->setGeometry(c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top);
+    w->setGeometry(c.rect.left, top_ + c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top);
     return w;
 }
 
@@ -129,7 +136,10 @@ void DialogWindow::set_control_text(HWND hwnd, const QString& text) {
     }
 }
 
-void DialogWindow::place(const RECT& frame) { place_fixed(*this, frame); }
+// The client area as the core knows it, under our own title bar if any.
+void DialogWindow::place(const RECT& frame) {
+    place_fixed(*this, RECT{frame.left, frame.top - top_, frame.right, frame.bottom});
+}
 
 void DialogWindow::stand_over(QWindow* owner) {
     create();

@@ -34,6 +34,7 @@ private:
 
     HWND hwnd_;
     HWND owner_;
+    int top_ = 0;  // the height of our own title bar, when there is one
     std::map<HWND, QWidget*> controls_;
 };
 

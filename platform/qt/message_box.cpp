@@ -4,8 +4,11 @@
 #include "platform/display_text.h"
 #include "platform/qt/qt_backend.h"
 
+#include "caption.h"
+
 #include <QAbstractButton>
 #include <QIcon>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
@@ -47,6 +50,16 @@ int show_message_box(const MessageBoxRequest& request) {
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
         static const QIcon* const ok_icon = new QIcon(ok->icon());
         ok->setIcon(*ok_icon);
+    }
+    // Made frameless before its window is made, as the window keeps it.
+    if (draws_own_caption()) {
+        box->setWindowFlags(box->windowFlags() | Qt::FramelessWindowHint);
+        new Caption(*box);
+        if (QLayout* layout = box->layout()) {
+            QMargins m = layout->contentsMargins();
+            m.setTop(m.top() + caption_height());
+            layout->setContentsMargins(m);
+        }
     }
     // On X, Qt gives a window with an empty title the program's name; a box
     // asked for with an empty caption keeps its title bar empty.

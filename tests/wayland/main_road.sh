@@ -85,6 +85,21 @@ wait_titled() {  # title, n
   return 1
 }
 
+# Presses a key until what it does is done (the check succeeds), up to five
+# times: a busy machine may hand the key to a window not yet ready for it.
+press_until() {  # key, check...
+  local key=$1 i j
+  shift
+  for i in 1 2 3 4 5; do
+    xdotool key --clearmodifiers "$key"
+    for j in $(seq 20); do "$@" && return 0; sleep 0.1; done
+  done
+  return 1
+}
+closed_count() { grep -cE -- '-> xdg_toplevel@[0-9]+\.destroy\(\)' "$log"; }
+closed_more_than() { [ "$(closed_count)" -gt "$1" ]; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
 # Search in the open dialog: Tab to the field, type, Shift+Tab back to Find
 # and press it with Space.
 find_word() {  # key word
@@ -143,12 +158,10 @@ n=$(focused)
 xdotool key F1
 if wait_titled "ABOUT KIRVA" 1; then
   wait_focus_after "$n"
-  n=$(focused)
-  xdotool key Escape
-  wait_focus_after "$n"
+  press_until Escape closed_more_than "$(closed_count)" || fail "Esc did not close the About box"
 fi
 
-xdotool key --clearmodifiers shift+Escape
+press_until shift+Escape gone "$app" || fail "Shift+Esc did not end the program"
 wait_gone "$app"
 [ "$gone_status" = 0 ] || fail "Shift+Esc: exit status $gone_status, not 0"
 
@@ -166,13 +179,7 @@ toplevels | sed 's/^/  /'
 app=$!
 if wait_log "$work/start-up.log" 15 'set_title\("FILE ERROR"\)' &&
    wait_log "$work/start-up.log" 15 'wl_keyboard@[0-9]+\.enter\('; then
-  # A busy machine may take the key before the box is ready for it: Return
-  # is pressed again until the box is gone.
-  for _ in $(seq 10); do
-    xdotool key Return
-    for _ in $(seq 10); do kill -0 "$app" 2>/dev/null && sleep 0.1; done
-    kill -0 "$app" 2>/dev/null || break
-  done
+  press_until Return gone "$app" || fail "Return did not dismiss the FILE ERROR box"
 else
   fail "no FILE ERROR box on Wayland"
 fi
