@@ -74,6 +74,20 @@ copy() {  # what was on the clipboard before
   wait_focus_after "$n" || echo "the keyboard did not come back after wl-paste" >&2
 }
 
+# Ctrl+C until the clipboard holds the text expected, up to five times;
+# prints what it last held.
+copy_expecting() {  # text
+  local i j text=""
+  for i in 1 2 3 4 5; do
+    xdotool key ctrl+c
+    for j in $(seq 10); do
+      text=$(timeout 5 wl-paste -n 2>/dev/null) && [ "$text" = "$1" ] && break 2
+      sleep 0.1
+    done
+  done
+  printf '%s' "$text"
+}
+
 # A dialog whose title the program set, the n-th of that title.
 wait_titled() {  # title, n
   local i
@@ -91,9 +105,14 @@ press_until() {  # key, check...
   local key=$1 i j
   shift
   for i in 1 2 3 4 5; do
-    xdotool key --clearmodifiers "$key"
+    xdotool key "$key"
     for j in $(seq 20); do "$@" && return 0; sleep 0.1; done
   done
+  return 1
+}
+wait_for() {  # check...
+  local i
+  for i in $(seq 100); do "$@" && return 0; sleep 0.1; done
   return 1
 }
 closed_count() { grep -cE -- '-> xdg_toplevel@[0-9]+\.destroy\(\)' "$log"; }
@@ -131,8 +150,10 @@ done
 xdotool key F3
 if wait_titled "Search Word" 1; then
   wait_focus_after 1
+  closed=$(closed_count)
   find_word "number 7"
-  found=$(copy "$second")
+  wait_for closed_more_than "$closed" || fail "Find did not close the dialog"
+  found=$(copy_expecting "Quote number 7")
   [ "$found" = "Quote number 7" ] || fail "Find showed \"$found\", not \"Quote number 7\""
 fi
 
@@ -145,11 +166,10 @@ if wait_titled "Search Word" 2; then
   find_word zzqx
   wait_focus_after "$n" || fail "the not-found box never got the keyboard"
   [ "$(made ' |Search Word')" -ge 1 ] || wait_log "$log" 5 'set_title\(" "\)' || fail "no box appeared"
-  n=$(focused)
-  xdotool key Return
-  wait_focus_after "$n"
+  closed=$(closed_count)
+  press_until Return closed_more_than $((closed + 1)) || fail "the box and the dialog did not close"
   printf 'between' | timeout 5 wl-copy 2>/dev/null
-  kept=$(copy between)
+  kept=$(copy_expecting "Quote number 7")
   [ "$kept" = "Quote number 7" ] || fail "after the box the window shows \"$kept\", not \"Quote number 7\""
 fi
 
@@ -189,5 +209,5 @@ log="$work/start-up.log"
 echo "at start-up without a collection (title|parent):"
 toplevels | sed 's/^/  /'
 
-[ $failed = 0 ] || { echo "--- weston"; tail -n 20 "$work/weston.log"; }
+[ $failed = 0 ] || { echo "--- the program's last words"; grep -v "^\[" "$work/protocol.log" | tail -n 40; }
 exit $failed
