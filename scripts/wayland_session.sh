@@ -71,16 +71,7 @@ wl_start_on_x() {
 }
 
 wl_stop() {
-  local i
-  if [ -n "$wl_pid" ]; then
-    kill "$wl_pid" 2>/dev/null || true
-    for i in $(seq 20); do
-      kill -0 "$wl_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$wl_pid" 2>/dev/null || true
-    wait "$wl_pid" 2>/dev/null || true
-  fi
+  end_process "$wl_pid"
   wl_pid=""
 }
 

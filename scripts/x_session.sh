@@ -14,6 +14,7 @@
 #                     exports its address
 #   x_stop            ends it, with SIGKILL if it is still there after 2 s;
 #                     nothing to do if none runs. Every way out should call it.
+#   end_process PID   the same for any child (nothing to do for an empty PID)
 #   x_window TITLE SECONDS
 #                     prints the id of the visible window whose title is
 #                     TITLE, waiting up to SECONDS; returns 1 if none came
@@ -53,22 +54,23 @@ x_start() {
   export DBUS_SESSION_BUS_ADDRESS=disabled:
 }
 
-x_stop() {
+# Ends a child: SIGTERM, then SIGKILL if it is still there after 2 s.
+end_process() {  # pid, or nothing
   local i
-  if [ -n "$wm_pid" ]; then
-    kill "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-  fi
+  [ -n "$1" ] || return 0
+  kill "$1" 2>/dev/null || true
+  for i in $(seq 20); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+x_stop() {
+  end_process "$wm_pid"
   wm_pid=""
-  if [ -n "$x_pid" ]; then
-    kill "$x_pid" 2>/dev/null || true
-    for i in $(seq 20); do
-      kill -0 "$x_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$x_pid" 2>/dev/null || true
-    wait "$x_pid" 2>/dev/null || true
-  fi
+  end_process "$x_pid"
   x_pid=""
 }
 

@@ -88,6 +88,13 @@ copy_expecting() {  # text
   printf '%s' "$text"
 }
 
+# The window shows text (Ctrl+C and wl-paste say so), or the check fails.
+expect_shown() {  # text, when
+  local got
+  got=$(copy_expecting "$1")
+  [ "$got" = "$1" ] || fail "$2 the window shows \"$got\", not \"$1\""
+}
+
 # A dialog whose title the program set, the n-th of that title.
 wait_titled() {  # title, n
   local i
@@ -153,8 +160,7 @@ if wait_titled "Search Word" 1; then
   closed=$(closed_count)
   find_word "number 7"
   wait_for closed_more_than "$closed" || fail "Find did not close the dialog"
-  found=$(copy_expecting "Quote number 7")
-  [ "$found" = "Quote number 7" ] || fail "Find showed \"$found\", not \"Quote number 7\""
+  expect_shown "Quote number 7" "after Find"
 fi
 
 # A key word no quote has: the box over the dialog, and the quote stays.
@@ -169,8 +175,7 @@ if wait_titled "Search Word" 2; then
   closed=$(closed_count)
   press_until Return closed_more_than $((closed + 1)) || fail "the box and the dialog did not close"
   printf 'between' | timeout 5 wl-copy 2>/dev/null
-  kept=$(copy_expecting "Quote number 7")
-  [ "$kept" = "Quote number 7" ] || fail "after the box the window shows \"$kept\", not \"Quote number 7\""
+  expect_shown "Quote number 7" "after the box"
 fi
 
 # F1: the About box, shut by Esc.
