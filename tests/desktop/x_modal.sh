@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The dialogs and boxes under a real window manager (openbox): the About
 # box, the Search dialog and the not-found box are each transient for their
-# owner and marked modal, and asks for no minimise or maximise; a click on the disabled main window while one is open
-# gives it back the focus and the top. Then Ctrl+C at the main window puts
-# the quote shown on the clipboard, read back by xclip. Shift+Esc ends the
-# program with status 0.
+# owner and marked modal, and ask for no minimise or maximise; a click on
+# the disabled main window while one is open gives it back the focus and
+# the top; the dialogs stand centred over the main window's client area.
+# Then Ctrl+C at the main window puts the quote shown on the clipboard, read
+# back by xclip. Shift+Esc ends the program with status 0.
 #   x_modal.sh ZIDODI
 set -u
 zidodi=$(realpath "$1")
@@ -76,6 +77,18 @@ click_main_gives_back() {  # window, what
   fail "after a click on the main window, $2 has not the focus and the top (active $(active), top $(top))"
 }
 
+# cwCenter under the window manager: the dialog's middle stands over the
+# middle of the main window's client area (the main window's X window less
+# its menu bar), lower by half the title bar the program allows for.
+check_centred() {  # window, what
+  local mx my mw mh dx dy dw dh
+  read -r mx my mw mh < <(geometry "$main")
+  read -r dx dy dw dh < <(geometry "$1")
+  local off_x=$(( (dx + dw / 2) - (mx + mw / 2) )) off_y=$(( (dy + dh / 2) - (my + mh / 2) ))
+  (( off_x >= -2 && off_x <= 2 && off_y >= 12 && off_y <= 24 )) ||
+    fail "$2 is not centred over the main window: off by $off_x, $off_y"
+}
+
 # The visible window transient for another, waiting up to 10 s.
 child_of() {  # owner
   local w i
@@ -94,6 +107,7 @@ xdotool windowactivate --sync "$main"
 xdotool key F1
 if about=$(wait_window "ABOUT KIRVA"); then
   check_modal "$about" "$main" "the About box"
+  check_centred "$about" "the About box"
   click_main_gives_back "$about" "the About box"
   xdotool key Escape
   wait_closed "ABOUT KIRVA" || fail "Esc left About open"
@@ -104,6 +118,7 @@ fi
 xdotool windowactivate --sync "$main" key F3
 if search=$(wait_window "Search Word"); then
   check_modal "$search" "$main" "the Search dialog"
+  check_centred "$search" "the Search dialog"
   click_main_gives_back "$search" "the Search dialog"
   xdotool key Tab
   xdotool type --delay 20 zzqx

@@ -20,6 +20,7 @@ cases=(
   "Wayland session that is not there|XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=zidodi-none|cannot connect to the Wayland display \"zidodi-none\""
   "X asked for, only Wayland named|QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=zidodi-none|no display"
   "unknown platform|QT_QPA_PLATFORM=zidodi-none|cannot start the window system \"zidodi-none\" named in QT_QPA_PLATFORM"
+  "Wayland asked for, no compositor there|QT_QPA_PLATFORM=wayland|cannot start the window system \"wayland\" named in QT_QPA_PLATFORM"
 )
 
 failed=0
