@@ -14,12 +14,8 @@ bus_pid=""
 on_exit='[ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"'
 . "$(dirname "$0")/../../scripts/x_session.sh"
 
-mkdir -p "$work/home" "$work/cwd" "$work/run"
-chmod 700 "$work/run"
-cp "$collection" "$work/cwd/zidodi.txt"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-# LeakSanitizer cannot run under ptrace; leaks are the other tests' business.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$(dirname "$0")/traced_run.sh"
+traced_surroundings "$collection"
 start_x
 unset DBUS_SESSION_BUS_ADDRESS
 machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)

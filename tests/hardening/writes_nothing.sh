@@ -17,14 +17,10 @@ work=$(mktemp -d /tmp/zidodi-writes-XXXXXX)
 on_exit='rm -rf "$work"'
 . "$(dirname "$0")/../../scripts/x_session.sh"
 
-mkdir -p "$work/home" "$work/run" "$work/cwd"
-chmod 700 "$work/run"
-cp "$collection" "$work/cwd/zidodi.txt"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+. "$(dirname "$0")/traced_run.sh"
+traced_surroundings "$collection"
 unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME
 export XDG_DATA_DIRS="$work/nowhere"
-# LeakSanitizer cannot run under ptrace; leaks are the other tests' business.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 calls=open,openat,openat2,creat,rename,renameat,renameat2,unlink,unlinkat,rmdir,mkdir,mkdirat,link,linkat,symlink,symlinkat,truncate
 # For the program only: which process runs what, to tell a bus start-up apart.
 processes=execve,clone,clone3,fork,vfork
