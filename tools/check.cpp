@@ -5,6 +5,7 @@
 #include "platform/kernel.h"
 #include "quote/quote.h"
 #include "tool.h"
+#include "window_fit.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,10 +84,24 @@ Findings quote_not_found(const Collection& c) {
              "a search that finds this quote says no quotes were found (999 means none found)"}};
 }
 
+// A UTF-8 byte-order mark: quote 0 loses its first byte, and what is left
+// of the mark is not UTF-8, so it shows.
+bool begins_with_byte_order_mark(const Collection& c) {
+    return c.length >= 3 && std::memcmp(c.text, "\xEF\xBB\xBF", 3) == 0;
+}
+
+Findings byte_order_mark(const Collection& c) {
+    if (!begins_with_byte_order_mark(c)) return {};
+    return {{0, 0,
+             "the file begins with a UTF-8 byte-order mark; quote 0 loses its first byte and shows the rest of it "
+             "as \"\xC2\xBB\xC2\xBF\"; save the file without the mark",
+             false}};
+}
+
 // Quote 0 never shows the file's first byte: harmless when it is a line
-// break, a lost letter otherwise.
+// break, a lost letter otherwise (a byte-order mark is its own finding).
 Findings quote_zero_letter(const Collection& c) {
-    if (c.length == 0 || c.text[0] == '*' || blank_byte(c.text[0]) || c.quotes[0].length() == 0) return {};
+    if (begins_with_byte_order_mark(c) || c.length == 0 || c.text[0] == '*' || blank_byte(c.text[0]) || c.quotes[0].length() == 0) return {};
     return {{0, 0,
              std::string("its first byte '") + c.text[0] +
                  "' is never shown (quote 0 always loses it); begin the file with a line break"}};
@@ -184,9 +199,50 @@ Findings encoding(const Collection& c) {
                  std::to_string(utf8_quotes) + " others are shown as UTF-8"}};
 }
 
+// A warning about how the window shows a quote, set apart by its label as
+// the encoding line is: it depends on the fonts of this machine.
+Finding window_warning(long quote, long offset, const std::string& what) {
+    return note("window: quote " + std::to_string(quote) + ", offset " + std::to_string(offset) + ": " + what);
+}
+
+// Each quote laid out as the window lays it out: one whose last line ends
+// below the client area is cut off there; a word wider than a line runs
+// past the right edge. Warnings only: the quote is still shown.
+Findings window_layout(const Collection& c) {
+    std::vector<std::string> shown;
+    for (const QuoteSpan& q : c.quotes)
+        shown.emplace_back(c.text + q.start, static_cast<std::size_t>(std::min(q.length(), MAXQUOTE)));
+    std::string why;
+    const std::optional<WindowFit> fit = fit_in_window(shown, why);
+    if (!fit) return {note("window: not checked (" + why + ")")};
+    const int whole_lines = (fit->client_height - fit->box_top) / fit->line_height;
+    Findings found;
+    long too_tall = 0;
+    for (long k = 0; k <= c.last_quote(); ++k) {
+        const QuoteFit& q = fit->quotes[static_cast<std::size_t>(k)];
+        if (c.quotes[k].length() == 0) continue;
+        if (q.bottom > fit->client_height) {
+            ++too_tall;
+            found.push_back(window_warning(k, c.quotes[k].start,
+                                           std::to_string(q.lines) + " lines, but the window shows " +
+                                               std::to_string(whole_lines) + " whole; the rest is cut off below it"));
+        }
+        if (q.widest_word > fit->box_width)
+            found.push_back(window_warning(k, c.quotes[k].start,
+                                           "the word \"" + q.word + "\" is wider than a line (" +
+                                               std::to_string(q.widest_word) + " of " +
+                                               std::to_string(fit->box_width) + " pixels) and runs past its right edge"));
+    }
+    if (too_tall > 0)
+        found.push_back(note("window: " + std::to_string(too_tall) + (too_tall == 1 ? " quote does" : " quotes do") +
+                             " not fit in the window"));
+    return found;
+}
+
 using Check = Findings (*)(const Collection&);
-constexpr Check kChecks[] = {read_whole,   long_quotes,       quote_not_found, quote_zero_letter, empty_draws,
-                             glued_first_words, hidden_by_nul, control_bytes,   encoding};
+constexpr Check kChecks[] = {read_whole,  long_quotes,       quote_not_found, byte_order_mark, quote_zero_letter,
+                             empty_draws, glued_first_words, hidden_by_nul,   control_bytes,   encoding,
+                             window_layout};
 
 std::string summary(const std::string& name, const Collection& c) {
     long quotes = 0;

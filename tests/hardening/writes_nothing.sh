@@ -129,11 +129,17 @@ for command in "check" "show 1" "random" "search the the -f zidodi.txt"; do
   # shellcheck disable=SC2086
   strace -f -qq -o "$work/tool.trace" -e trace="$calls" "$tool" $command >/dev/null 2>&1
   read_collection "$work/tool.trace" "zidodi-quotes $command" || failed=1
-  # The tool has no toolkit: nothing at all is allowed.
-  if grep -E '(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)|^[0-9]+ +(creat|rename|renameat|renameat2|unlink|unlinkat|rmdir|mkdir|mkdirat|link|linkat|symlink|symlinkat|truncate)\(' "$work/tool.trace"; then
+  # The tool has no toolkit: nothing at all is allowed in its own process.
+  # check starts the window's layout program, which is judged as the
+  # window program is.
+  tool_pid=$(head -n 1 "$work/tool.trace" | cut -d ' ' -f 1)
+  grep -E "^$tool_pid " "$work/tool.trace" > "$work/tool-own.trace"
+  grep -vE "^$tool_pid " "$work/tool.trace" > "$work/tool-layout.trace"
+  if grep -E '(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)|^[0-9]+ +(creat|rename|renameat|renameat2|unlink|unlinkat|rmdir|mkdir|mkdirat|link|linkat|symlink|symlinkat|truncate)\(' "$work/tool-own.trace"; then
     echo "zidodi-quotes $command writes" >&2
     failed=1
   fi
+  judge "$work/tool-layout.trace" "zidodi-quotes $command, its layout program" || failed=1
 done
 
 [ "$failed" = 0 ] && echo "nothing written"

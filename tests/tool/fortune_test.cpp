@@ -194,8 +194,15 @@ TEST_F(Fortunes, OneHundredAndThreeQuotesPassCheck) {
     EXPECT_EQ(std::count(imported.err.begin(), imported.err.end(), '\n'), 1) << imported.err;
     const ToolRun r = run({"check", "-f", "zidodi.txt"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "encoding: shown as UTF-8\n./zidodi.txt: 103 quotes, " + std::to_string(read("zidodi.txt").size()) +
-                         " bytes, 103 of 103 random draws give text\n");
+    // How the window lays a quote out depends on this machine's fonts, which
+    // import does not know; those lines are check's advice, apart.
+    std::string findings;
+    for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
+        end = r.out.find('\n', at);
+        if (r.out.compare(at, 8, "window: ") != 0) findings += r.out.substr(at, end - at + 1);
+    }
+    EXPECT_EQ(findings, "encoding: shown as UTF-8\n./zidodi.txt: 103 quotes, " + std::to_string(read("zidodi.txt").size()) +
+                            " bytes, 103 of 103 random draws give text\n");
 }
 
 // 999 is also the search's "none found": import keeps quote 999 empty, so

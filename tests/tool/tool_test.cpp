@@ -43,6 +43,10 @@ protected:
         fs::create_directories(dir_ / "prefix/bin");
         tool_ = (dir_ / "prefix/bin/zidodi-quotes").string();
         fs::copy_file(ZIDODI_QUOTES, tool_);
+#ifdef ZIDODI_WINDOW_FIT
+        // check lays quotes out through the program installed beside it.
+        fs::copy_file(ZIDODI_WINDOW_FIT, dir_ / "prefix/bin/zidodi-window-fit");
+#endif
         for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
             if (const char* v = std::getenv(keep)) env_.push_back(std::string(keep) + "=" + v);
         }
@@ -80,7 +84,12 @@ TEST_F(Tool, CheckPassesASoundCollection) {
     collection(text);
     const ToolRun r = run({"check"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "encoding: shown as UTF-8\n./zidodi.txt: 103 quotes, " + std::to_string(text.size()) +
+#ifdef ZIDODI_WINDOW_FIT
+    const std::string window = "";
+#else
+    const std::string window = "window: not checked (zidodi-window-fit is not installed beside zidodi-quotes)\n";
+#endif
+    EXPECT_EQ(r.out, "encoding: shown as UTF-8\n" + window + "./zidodi.txt: 103 quotes, " + std::to_string(text.size()) +
                          " bytes, 103 of 103 random draws give text\n");
     EXPECT_EQ(r.err, "");
 }
@@ -170,6 +179,64 @@ INSTANTIATE_TEST_SUITE_P(
                   {"quote 1, offset 12: not UTF-8, so 1 quotes are shown as Windows-1252 while 1 others are shown "
                    "as UTF-8"}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+#ifdef ZIDODI_WINDOW_FIT
+// What the window would do with a quote: each a warning with its quote
+// number; the check still passes.
+TEST_F(Tool, CheckKnowsTheWindow) {
+    const size_t q5 = kSound.find("\nQuote 5.\n");
+    const auto with_quote_5 = [&](const std::string& text) {
+        std::string t = kSound;
+        return t.replace(q5, 10, text);
+    };
+    std::string tall;
+    for (int line = 1; line <= 20; ++line) tall += "\nLine " + std::to_string(line) + ".";
+    const std::string word(60, 'W');
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> fragments;  // each on the output, in order
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"too_tall", with_quote_5(tall),
+         // The break before "Line 1." opens an empty first line.
+         {"window: quote 5, offset " + std::to_string(q5) + ": 21 lines, but the window shows ",
+          " whole; the rest is cut off below it\n", "window: 1 quote does not fit in the window\n"},
+         {"wider than a line"}},
+        {"word_too_long", with_quote_5("\nA " + word + " word.\n"),
+         {"window: quote 5, offset " + std::to_string(q5) + ": the word \"" + word + "\" is wider than a line (",
+          " pixels) and runs past its right edge\n"},
+         {"does not fit", "cut off"}},
+        {"long_but_broken_between_words", with_quote_5("\n" + std::string(30, 'w') + " " + std::string(30, 'w') + "\n"),
+         {"encoding: shown as UTF-8\n./zidodi.txt: 103 quotes"},
+         {"wider than a line", "cut off"}},
+        {"byte_order_mark", "\xEF\xBB\xBF" + kSound.substr(1),
+         {"quote 0, offset 0: the file begins with a UTF-8 byte-order mark; quote 0 loses its first byte and shows "
+          "the rest of it as \"\xC2\xBB\xC2\xBF\"; save the file without the mark\n"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        collection(c.text);
+        const ToolRun r = run({"check"});
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.err, "") << c.name;
+        size_t at = 0;
+        for (const std::string& f : c.fragments) {
+            at = r.out.find(f, at);
+            EXPECT_NE(at, std::string::npos) << c.name << ": missing " << f << "\nin:\n" << r.out;
+        }
+        for (const std::string& a : c.absent) EXPECT_EQ(r.out.find(a), std::string::npos) << c.name << ": " << a;
+    }
+}
+
+TEST_F(Tool, CheckSaysWhenItCannotLayOutTheWindow) {
+    fs::remove(dir_ / "prefix/bin/zidodi-window-fit");
+    collection(kSound);
+    const ToolRun r = run({"check"});
+    EXPECT_EQ(r.status, 0);
+    expect_lines(r.out, {"window: not checked (zidodi-window-fit is not installed beside zidodi-quotes)"});
+}
+#endif
 
 TEST_F(Tool, CheckRefusesAFileTooLargeToLoad) {
     collection("*" + std::string(32765, 'a') + "*b*");  // 32769 bytes; byte 32767 is the 'b'

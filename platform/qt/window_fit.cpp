@@ -1,0 +1,109 @@
+// zidodi-window-fit: where the main window would put each quote, for
+// zidodi-quotes check, which stays free of the toolkit and asks this
+// program instead. The window is made by the same services the program's
+// own start-up uses (its class with a "&Help" menu bar, its style and its
+// size in dialog units, never shown), and each quote is laid out by the
+// same line breaking DrawText uses, with the font the window paints in.
+//
+// Usage: zidodi-window-fit WIDTH HEIGHT STYLE, the window's outer size in
+// dialog units and its style. Standard input: the quotes, each as the
+// window holds it and followed by a NUL byte. Standard output, one line
+// for the window, then one per quote:
+//   window CLIENT_HEIGHT BOX_TOP BOX_WIDTH LINE_HEIGHT
+//   LINES BOTTOM WIDEST_WORD_WIDTH WIDEST_WORD
+// where BOTTOM is where the quote's last line ends, in client pixels.
+#include "text_layout.h"
+
+#include "platform/backend.h"
+#include "platform/display_text.h"
+#include "platform/user.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+long window_units[3];  // width, height (dialog units), style
+
+constexpr MenuItemTemplate kItems[] = {{"&About", 1}};
+constexpr MenuPopupTemplate kPopups[] = {{"&Help", kItems}};
+constexpr MenuTemplate kMenus[] = {{{"FIT", 0}, kPopups}};
+const ResourceModule kResources{"FIT", kMenus, {}, {}, {}, {}};
+
+// The widest run of the text between blanks and line breaks.
+std::pair<int, std::string> widest_word(const std::string& shown, const platform::core::TextWidth& width) {
+    std::pair<int, std::string> widest{0, ""};
+    std::size_t i = 0;
+    while (i < shown.size()) {
+        const std::size_t end = shown.find_first_of(" \r\n", i);
+        const std::string word = shown.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        if (const int w = width(word); w > widest.first) widest = {w, word};
+        if (end == std::string::npos) break;
+        i = end + 1;
+    }
+    return widest;
+}
+
+int FitMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = hInstance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszMenuName = "FIT";
+    wc.lpszClassName = "FIT";
+    if (!RegisterClass(&wc)) return 1;
+    // The size as start-up works it out from the dialog base units.
+    const DWORD units = GetDialogBaseUnits();
+    const int width = static_cast<short>((LOWORD(units) * window_units[0]) / 4);
+    const int height = static_cast<short>((HIWORD(units) * window_units[1]) / 8);
+    const HWND hwnd = CreateWindow("FIT", "", static_cast<DWORD>(window_units[2]), 0, 0, width, height, nullptr,
+                                   nullptr, hInstance, nullptr);
+    if (!hwnd) return 1;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    // The text box as the paint sets it: a quarter inch in from the outer
+    // size's edges.
+    const POINT dpi = platform::backend()->logical_dpi();
+    const RECT box{dpi.x / 4, dpi.y / 4, width - dpi.x / 4, height - dpi.y / 4};
+    const QFontMetrics metrics(QApplication::font());
+    const platform::core::TextWidth text_width = [&metrics](std::string_view t) {
+        return metrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    };
+    const int line_height = metrics.lineSpacing();  // DT_EXTERNALLEADING
+    std::printf("window %ld %ld %ld %d\n", static_cast<long>(client.bottom), static_cast<long>(box.top),
+                static_cast<long>(box.right - box.left), line_height);
+
+    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::size_t at = 0;
+    while (at < input.size()) {
+        std::size_t end = input.find('\0', at);
+        if (end == std::string::npos) end = input.size();
+        const std::string shown = platform::display_text(std::string_view(input).substr(at, end - at));
+        const auto lines = platform::core::lay_out_text(shown, box, DT_WORDBREAK | DT_NOCLIP | DT_EXTERNALLEADING |
+                                                                    DT_NOPREFIX, text_width, line_height);
+        const int bottom = lines.empty() ? box.top : lines.back().y + line_height;
+        const auto [widest, word] = widest_word(shown, text_width);
+        std::printf("%zu %d %d %s\n", lines.size(), bottom, widest, word.c_str());
+        at = end + 1;
+    }
+    DestroyWindow(hwnd);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("usage: zidodi-window-fit WIDTH HEIGHT STYLE < quotes\n", stderr);
+        return 2;
+    }
+    for (int i = 0; i < 3; ++i) window_units[i] = std::strtol(argv[i + 1], nullptr, 0);
+    return platform_main(1, argv, kResources, FitMain);
+}
