@@ -72,14 +72,10 @@ std::optional<WindowFit> parse(const std::string& out, std::size_t count) {
     return fit;
 }
 
-}  // namespace
-
-std::optional<WindowFit> fit_in_window(const std::vector<std::string>& quotes, std::string& why) {
-    const std::string program = layout_program();
-    if (program.empty()) {
-        why = "zidodi-window-fit is not installed beside zidodi-quotes";
-        return std::nullopt;
-    }
+// Runs the layout program once, off screen or on the display the
+// environment names.
+std::optional<WindowFit> run_layout(const std::string& program, const std::vector<std::string>& quotes,
+                                    bool off_screen, std::string& why) {
     const int input = quotes_file(quotes);
     int pipe_fds[2];
     if (input < 0 || pipe(pipe_fds) != 0) {
@@ -93,17 +89,17 @@ std::optional<WindowFit> fit_in_window(const std::vector<std::string>& quotes, s
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
     // What the toolkit says of itself is not the check's business.
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // Without a display the layout is worked out off screen, with the
-    // fonts the window would have.
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
-    if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string previous = chosen ? chosen : "";
+    if (off_screen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string width = std::to_string(kWindowWidthUnits), height = std::to_string(kWindowHeightUnits),
                       style = std::to_string(kWindowStyle);
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(width.c_str()),
                     const_cast<char*>(height.c_str()), const_cast<char*>(style.c_str()), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    if (!display) unsetenv("QT_QPA_PLATFORM");
+    if (off_screen && chosen) setenv("QT_QPA_PLATFORM", previous.c_str(), 1);
+    if (off_screen && !chosen) unsetenv("QT_QPA_PLATFORM");
     posix_spawn_file_actions_destroy(&actions);
     close(input);
     close(pipe_fds[1]);
@@ -127,4 +123,21 @@ std::optional<WindowFit> fit_in_window(const std::vector<std::string>& quotes, s
     std::optional<WindowFit> fit = parse(out, quotes.size());
     if (!fit) why = program + " gave an answer that cannot be read";
     return fit;
+}
+
+}  // namespace
+
+std::optional<WindowFit> fit_in_window(const std::vector<std::string>& quotes, std::string& why) {
+    const std::string program = layout_program();
+    if (program.empty()) {
+        why = "zidodi-window-fit is not installed beside zidodi-quotes";
+        return std::nullopt;
+    }
+    // On the display the window would use, with its fonts; without one, or
+    // when it cannot be reached, off screen, with the fonts it would have.
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
+    if (display) {
+        if (std::optional<WindowFit> fit = run_layout(program, quotes, false, why)) return fit;
+    }
+    return run_layout(program, quotes, true, why);
 }

@@ -229,6 +229,21 @@ TEST_F(Tool, CheckKnowsTheWindow) {
     }
 }
 
+// A display that cannot be reached (a stale DISPLAY): laid out off screen.
+TEST_F(Tool, CheckLaysOutTheWindowWithoutAReachableDisplay) {
+    std::string text = kSound, tall;
+    for (int line = 1; line <= 20; ++line) tall += "\nLine " + std::to_string(line) + ".";
+    const size_t q5 = text.find("\nQuote 5.\n");
+    collection(text.replace(q5, 10, tall));
+    std::vector<std::string> env = env_;
+    env.push_back("DISPLAY=:97");
+    const ToolRun r = tool_test::run_program(tool_, {"check"}, (dir_ / "work").string(), env);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("window: quote 5, offset " + std::to_string(q5) + ": 21 lines, but the window shows "),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(Tool, CheckSaysWhenItCannotLayOutTheWindow) {
     fs::remove(dir_ / "prefix/bin/zidodi-window-fit");
     collection(kSound);
