@@ -23,7 +23,7 @@ trap cleanup EXIT
 
 quote='A river cuts through rock not because of its power but because of its persistence, so keep at it a little every day and the canyon will follow.'
 printf '%s' "$quote" >"$work/quote.txt"
-{ printf '*'; for _ in $(seq 1 110); do printf '%s*' "$quote"; done; } >"$work/zidodi.txt"
+{ printf '\n%s*' "$quote"; for _ in $(seq 1 110); do printf '%s*' "$quote"; done; } >"$work/zidodi.txt"
 mkdir -m 700 "$work/runtime"
 
 # -noreset: as on a desktop, the server does not restart between runs when

@@ -16,6 +16,7 @@
 #include "shell/ZIDODI.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenuBar>
 #include <QPalette>
@@ -76,6 +77,13 @@ void report() {
     std::printf("image %d %d\n", shot.width(), shot.height());
     std::printf("ink %d %d %d %d\n", left, top, right, bottom);
     g_scale_status = 0;
+    std::fflush(stdout);
+    // Qt 6.4's Wayland client can trip over its own event thread when the
+    // program ends while the compositor is still sending the first frame's
+    // events: let them arrive first.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     PostQuitMessage(0);
 }
 
@@ -90,7 +98,9 @@ int main(int argc, char** argv) {
     const fs::path dir = tmpl;
     {
         std::ofstream out(dir / "zidodi.txt", std::ios::binary);
-        out << '*';
+        // The quote in every place a draw can reach, quote 0 (less its
+        // first byte) among them.
+        out << '\n' << quote << '*';
         for (int k = 0; k < 110; ++k) out << quote << '*';
     }
     fs::current_path(dir);

@@ -67,7 +67,7 @@ timeout 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
 # Windows-1252 letters, an '&' and markup, which must be read as written.
 collection=$work/app/zidodi.txt
 {
-  printf '*'
+  printf '\nCaf\xe9 & <b>cr\xe8me</b> 0\r\nsecond\nthird\rfourth*'   # quote 0 loses its first byte
   for k in $(seq 1 110); do printf 'Caf\xe9 & <b>cr\xe8me</b> %d\r\nsecond\nthird\rfourth*' "$k"; done
 } >"$collection"
 

@@ -28,7 +28,7 @@ fail() { echo "FAIL: $*"; [ -f "$work/zidodi.log" ] && sed 's/^/    /' "$work/zi
 # Every quote differs, and the first line of each is long enough to be seen.
 mkdir "$work/run" "$work/empty"
 mkdir -m 700 "$work/runtime"
-{ printf '*'; for k in $(seq 1 110); do printf 'Smoke test quote number %d, drawn on a real X server.*' "$k"; done; } \
+{ printf ' Smoke test quote number 0, drawn on a real X server.*'; for k in $(seq 1 110); do printf 'Smoke test quote number %d, drawn on a real X server.*' "$k"; done; } \
   >"$work/run/zidodi.txt"
 
 x_start 10 -screen 0 800x600x24 || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }

@@ -20,7 +20,7 @@ on_exit='rm -rf "$work"'
 start_wayland
 mkdir -p "$work/cwd" "$work/empty"
 {
-  printf '*'
+  printf '\r\nQuote number 0\r\n*'   # quote 0 loses its first byte: a draw of 0 shows text too
   for k in $(seq 110); do printf '\r\nQuote number %d\r\n*' "$k"; done
 } >"$work/cwd/zidodi.txt"
 failed=0
