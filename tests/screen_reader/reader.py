@@ -8,6 +8,7 @@ as a reader needs it, 1 with the faults found.
 
 Usage: reader.py COLLECTION
 """
+import re
 import subprocess
 import sys
 import time
@@ -272,9 +273,12 @@ def main():
                            ("label", "Key Word or Phrase:")])
             if controls != want:
                 fault("the Search dialog's controls read %r, not %r" % (controls, want))
+        # A key word only another quote holds: each quote carries its number.
+        shown_now = re.search(r" (\d+)\n", quote or "")
+        word = "8" if shown_now and shown_now.group(1) == "7" else "7"
         events.take()
         xdotool("key", "Tab")
-        xdotool("type", "--delay", "20", "second")
+        xdotool("type", "--delay", "20", word)
         xdotool("key", "shift+Tab", "space")
         quote = check_new_quote(events, quote, label, shown, "a found search")
     else:
