@@ -30,6 +30,20 @@ std::string env(const char* name, const char* otherwise) {
     _exit(1);
 }
 
+// While Qt starts, its chatter is held back; if it gives up, one line says
+// why. Qt's own words for a platform that would not start suggest
+// reinstalling; the user is better told which display or platform it was.
+void start_up_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) return;
+    const std::string named = env("QT_QPA_PLATFORM", "");
+    const std::string wayland = env("WAYLAND_DISPLAY", "");
+    if (message.contains("platform plugin") && !named.empty())
+        end("cannot start the window system \"" + named + "\" named in QT_QPA_PLATFORM");
+    if (message.contains("platform plugin") && !wayland.empty())
+        end("cannot connect to the Wayland display \"" + wayland + "\"");
+    end("cannot start the window system (" + message.section('\n', 0, 0).toStdString() + ")");
+}
+
 // Qt's xcb platform warns in these words and then exits; its Wayland
 // platform stops the process with a fatal message, which would abort.
 void running_messages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -48,9 +62,11 @@ void running_messages(QtMsgType type, const QMessageLogContext& context, const Q
 
 }  // namespace
 
-void end_on_lost_display(const std::string& name) {
+void hold_start_up_messages(const std::string& name) {
     g_name = name;
-    g_previous = qInstallMessageHandler(running_messages);
+    g_previous = qInstallMessageHandler(start_up_messages);
 }
+
+void end_on_lost_display() { qInstallMessageHandler(running_messages); }
 
 }  // namespace platform::qt

@@ -7,7 +7,6 @@
 #include "session_bus.h"
 
 #include <QApplication>
-#include <QtGlobal>
 
 #include <xcb/xcb.h>
 
@@ -16,7 +15,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -60,42 +58,21 @@ std::optional<std::string> display_problem(xcb_connection_t** probe) {
     return std::nullopt;
 }
 
-std::string g_name;
-
-// While Qt starts, its chatter is held back; if it gives up, one line says
-// why and the process ends with 1 instead of aborting.
-void start_up_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg) return;
-    // Qt's own words for a platform that would not start suggest reinstalling;
-    // the user is better told which display or platform it was.
-    std::string why;
-    if (message.contains("platform plugin") && !env("QT_QPA_PLATFORM").empty())
-        why = "cannot start the window system \"" + env("QT_QPA_PLATFORM") + "\" named in QT_QPA_PLATFORM";
-    else if (message.contains("platform plugin") && !env("WAYLAND_DISPLAY").empty())
-        why = "cannot connect to the Wayland display \"" + env("WAYLAND_DISPLAY") + "\"";
-    else
-        why = "cannot start the window system (" + message.section('\n', 0, 0).toStdString() + ")";
-    std::fprintf(stderr, "%s: %s\n", g_name.c_str(), why.c_str());
-    std::fflush(stderr);
-    _exit(1);
-}
-
 }  // namespace
 
 int platform_main(int argc, char** argv, const ResourceModule& resources, WinMainProc win_main) {
-    g_name = program_name(argc > 0 ? argv[0] : nullptr);
+    const std::string name = program_name(argc > 0 ? argv[0] : nullptr);
     xcb_connection_t* probe = nullptr;
     if (const auto problem = display_problem(&probe)) {
-        std::fprintf(stderr, "%s: %s\n", g_name.c_str(), problem->c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), problem->c_str());
         return 1;
     }
     platform::qt::use_no_new_session_bus(probe);
-    const QtMessageHandler previous_handler = qInstallMessageHandler(start_up_messages);
+    platform::qt::hold_start_up_messages(name);
     QApplication app(argc, argv);
-    qInstallMessageHandler(previous_handler);
-    platform::qt::end_on_lost_display(g_name);
+    platform::qt::end_on_lost_display();
     if (probe) xcb_disconnect(probe);
-    QGuiApplication::setDesktopFileName(QString::fromStdString(g_name));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
     platform::qt::start_layer_counts();
 
     const MessageBoxPresenter previous = set_message_box_presenter(platform::qt::show_message_box);
