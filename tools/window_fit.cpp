@@ -1,5 +1,6 @@
 #include "window_fit.h"
 
+#include "platform/kernel.h"
 #include "platform/wintypes.h"
 
 #include <cerrno>
@@ -23,18 +24,9 @@ constexpr int kWindowWidthUnits = 199;
 constexpr int kWindowHeightUnits = 114;
 constexpr DWORD kWindowStyle = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-std::string own_directory() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    path[n] = '\0';
-    char* slash = std::strrchr(path, '/');
-    if (slash) *slash = '\0';
-    return path;
-}
-
 std::string layout_program() {
-    const std::string own = own_directory();
+    const std::string own = program_directory();
+    if (own.empty()) return "";
     for (const std::string& candidate : {own + "/zidodi-window-fit", own + "/../libexec/zidodi/zidodi-window-fit"})
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     return "";

@@ -26,15 +26,6 @@ std::string home_directory() {
     return {};
 }
 
-std::string program_directory() {
-    std::string path(4096, '\0');
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
-    path.resize(static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
 
 std::string parent_of(const std::string& dir) {
     const size_t slash = dir.rfind('/');
@@ -103,6 +94,16 @@ void record(OFSTRUCT* of, int error, const std::string& path) {
 }
 
 }  // namespace
+
+std::string program_directory() {
+    std::string path(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
+    path.resize(static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
 
 std::vector<SearchPlace> search_places() {
     SearchPlace data_home{"$XDG_DATA_HOME/zidodi (~/.local/share/zidodi)", {}};

@@ -20,6 +20,9 @@ struct SearchPlace {
 // The places OpenFile looks in, in the order it tries them.
 std::vector<SearchPlace> search_places();
 
+// The folder that holds the running program; empty when it cannot be told.
+std::string program_directory();
+
 // Opens a file for reading. A bare name is looked for in search_places(), in
 // order; the first regular file that opens wins. A name with a '/' is opened as it stands. Anything that is not a
 // regular file (directory, FIFO, device) is passed over without being waited
