@@ -56,14 +56,8 @@ std::string read_whole(const std::string& path, std::string& bytes) {
     return n < 0 ? "cannot read " + path + ": " + std::strerror(error) : "";
 }
 
-bool valid_utf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t n = utf8_sequence_length(bytes, i);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
+// Wholly UTF-8: no byte that is not, not even a character cut short.
+bool valid_utf8(std::string_view bytes) { return shown_encoding(bytes).first_bad == bytes.size(); }
 
 // The quotes of one fortune file in the collection's terms, in file order.
 // Those too long for the window are counted and left out here.
