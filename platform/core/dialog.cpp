@@ -81,15 +81,6 @@ bool icon_size(const IconResource* icon, int* width, int* height) {
     return icon && icon->xpm && icon->xpm[0] && std::sscanf(icon->xpm[0], "%d %d", width, height) == 2;
 }
 
-// A button's text as read aloud: without its mnemonic marks or the blanks
-// that pad it.
-std::string spoken(std::string_view text) {
-    const std::string out = without_mnemonics(text);
-    const auto first = out.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return out.substr(first, out.find_last_not_of(' ') - first + 1);
-}
-
 // An edit field is named by the static text just above it that it lies
 // under, as a label sits over its field.
 std::string edit_label(const std::vector<ControlSetup>& controls, const ControlSetup& edit) {
@@ -188,7 +179,7 @@ void add_to_table(HINSTANCE instance, const DialogTemplate& t, DialogSetup& setu
 // text, an edit field the label above it, the rest their own text.
 void name_controls(std::vector<ControlSetup>& controls) {
     for (ControlSetup& cs : controls)
-        cs.label = cs.kind == ControlKind::button ? spoken(cs.text) : cs.text;
+        cs.label = cs.kind == ControlKind::button ? spoken_label(cs.text) : cs.text;
     for (ControlSetup& cs : controls)
         if (cs.kind == ControlKind::edit) cs.label = edit_label(controls, cs);
 }

@@ -27,4 +27,11 @@ std::string without_mnemonics(std::string_view text) {
     return out;
 }
 
+std::string spoken_label(std::string_view text) {
+    const std::string out = without_mnemonics(text);
+    const auto first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace platform

@@ -127,7 +127,7 @@ void DialogWindow::set_control_text(HWND hwnd, const QString& text) {
     QWidget* w = control(hwnd);
     if (auto* b = qobject_cast<QPushButton*>(w)) {
         b->setText(text);
-        b->setAccessibleName(QString::fromStdString(without_mnemonics(text.toStdString())).trimmed());
+        b->setAccessibleName(QString::fromStdString(spoken_label(text.toStdString())));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w); l && l->pixmap().isNull()) {

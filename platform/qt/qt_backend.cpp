@@ -20,10 +20,6 @@ namespace {
 
 QtBackend* installed = nullptr;
 
-}  // namespace
-
-namespace {
-
 // The application font is made when Qt starts, and on Wayland that is before
 // the compositor has named its screens: it is then sized for a resolution of
 // 100 dpi, 9 points becoming 13 pixels where X11 makes them 12, and every

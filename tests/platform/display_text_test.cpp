@@ -43,22 +43,27 @@ struct MnemonicCase {
     const char* name;
     const char* text;
     const char* read;
+    const char* spoken;  // a button's name: also without the padding blanks
 };
 
 class WithoutMnemonicsTest : public ::testing::TestWithParam<MnemonicCase> {};
 
-TEST_P(WithoutMnemonicsTest, Reads) { EXPECT_EQ(platform::without_mnemonics(GetParam().text), GetParam().read); }
+TEST_P(WithoutMnemonicsTest, Reads) {
+    EXPECT_EQ(platform::without_mnemonics(GetParam().text), GetParam().read);
+    EXPECT_EQ(platform::spoken_label(GetParam().text), GetParam().spoken);
+}
 
 const MnemonicCase kMnemonics[] = {
-    {"MarkDropped", "&Help", "Help"},
-    {"MarkInsideAWord", "Search &For Quote", "Search For Quote"},
-    {"DoubledIsOneAmpersand", "Fish && chips", "Fish & chips"},
-    {"DoubledThenMark", "&&&x", "&x"},
-    {"TrailingMarkStays", "R&", "R&"},
-    {"LoneMarkStays", "&", "&"},
-    {"KeyTextKept", "&About KIRVA...\tF1", "About KIRVA...\tF1"},
-    {"PaddingKept", " OK", " OK"},
-    {"NoMarks", "", ""},
+    {"MarkDropped", "&Help", "Help", "Help"},
+    {"MarkInsideAWord", "Search &For Quote", "Search For Quote", "Search For Quote"},
+    {"DoubledIsOneAmpersand", "Fish && chips", "Fish & chips", "Fish & chips"},
+    {"DoubledThenMark", "&&&x", "&x", "&x"},
+    {"TrailingMarkStays", "R&", "R&", "R&"},
+    {"LoneMarkStays", "&", "&", "&"},
+    {"KeyTextKept", "&About KIRVA...\tF1", "About KIRVA...\tF1", "About KIRVA...\tF1"},
+    {"PaddingKeptInTextNotInName", " OK ", " OK ", "OK"},
+    {"OnlyBlanks", "   ", "   ", ""},
+    {"NoMarks", "", "", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Labels, WithoutMnemonicsTest, ::testing::ValuesIn(kMnemonics),

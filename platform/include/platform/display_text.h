@@ -22,5 +22,8 @@ std::size_t display_cut(std::string_view bytes, std::size_t limit);
 // single '&' marks the next character and is dropped, "&&" stands for one
 // '&', and a '&' at the very end has nothing to mark and stays.
 std::string without_mnemonics(std::string_view text);
+// A button's text as read aloud: without its mnemonic marks or the blanks
+// that pad it.
+std::string spoken_label(std::string_view text);
 
 }  // namespace platform
