@@ -1,3 +1,4 @@
+// array_fill: sets a run of a table to consecutive numbers.
 #include "lib/routines.h"
 
 void array_fill(short values[], short lo, short hi, short start) {

@@ -1,3 +1,4 @@
+// array_shuffle: shuffles a run of a table in place with the random generator.
 #include "lib/random.h"
 #include "lib/routines.h"
 

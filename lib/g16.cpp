@@ -1,3 +1,4 @@
+// shuffle_rand: seeds the random generator from the clock's seconds, and the clock it reads.
 #include "lib/clock.h"
 #include "lib/random.h"
 #include "lib/routines.h"

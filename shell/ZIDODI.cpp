@@ -9,6 +9,7 @@
 #include "quote/messages.h"
 #include "quote/quote.h"
 #include "res/KIRVAD.h"
+#include "res/main_window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,17 +39,18 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR /*lpszCmdLine*/,
         }
     }
 
-    // Position and size in dialog units of the system font: 61, 50, 199, 114.
+    // Position and size in dialog units of the system font: 61, 50 and the
+    // main window's size.
     nWndunits = GetDialogBaseUnits();
     nWndx = static_cast<short>(LOWORD(nWndunits));
     nWndy = static_cast<short>(HIWORD(nWndunits));
     nX = static_cast<short>((nWndx * 61) / 4);
     nY = static_cast<short>((nWndy * 50) / 8);
-    nWidth = static_cast<short>((nWndx * 199) / 4);
-    nHeight = static_cast<short>((nWndy * 114) / 8);
+    nWidth = static_cast<short>((nWndx * kMainWindowWidthUnits) / 4);
+    nHeight = static_cast<short>((nWndy * kMainWindowHeightUnits) / 8);
 
-    hWndMain = CreateWindow(szAppName, "KIRVA", WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                            nX, nY, nWidth, nHeight, nullptr, nullptr, hInst, nullptr);
+    hWndMain = CreateWindow(szAppName, "KIRVA", kMainWindowStyle, nX, nY, nWidth, nHeight, nullptr, nullptr, hInst,
+                            nullptr);
     if (hWndMain == nullptr) {
         LoadString(hInst, IDS_CREATE_FAILED, szString, sizeof(szString));
         MessageBox(nullptr, szString, nullptr, MB_ICONEXCLAMATION);

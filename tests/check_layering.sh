@@ -11,8 +11,14 @@
 #                  the toolkit's backend alone the rest
 #   qt             platform/qt/
 #   res            res/
+#   window_fit     platform/qt/window_fit/ (a program of its own over the
+#                  Qt backend, with the main window's size from res)
 #   shell          shell/
 #   tools          tools/
+# The include paths the CMakeLists give must keep to the same floors: a path
+# may be an include root, whose headers are named by their floor, or a folder
+# of the floor that names it; a path into another floor's folder would let
+# its private headers in under bare names this check takes as the file's own.
 # Usage: check_layering.sh [ROOT]
 set -u
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -36,6 +42,7 @@ floor_of_header() {
 floor_of_file() {
   case "$1" in
     platform/include/*) floor_of_header "${1#platform/include/}" ;;
+    platform/qt/window_fit/*) echo window_fit ;;
     platform/kernel/*|platform/core/*|platform/qt/*) local f=${1#platform/}; echo "${f%%/*}" ;;
     lib/*|quote/*|res/*|shell/*|tools/*) echo "${1%%/*}" ;;
     *) echo "" ;;
@@ -54,6 +61,7 @@ may_use() {
     res) echo "kernel res" ;;
     shell) echo "kernel quote user res shell" ;;
     tools) echo "lib kernel quote tools" ;;
+    window_fit) echo "kernel user core qt res window_fit" ;;
   esac
 }
 
@@ -77,6 +85,33 @@ while IFS=: read -r file line inc; do
   esac
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform quote res shell tools \
            --include='*.h' --include='*.cpp' 2>/dev/null | sed -E 's/:[[:space:]]*#[[:space:]]*include/:#include/')
+
+# The include paths of each CMakeLists.txt of the floors.
+while IFS= read -r cmake; do
+  dir=$(dirname "$cmake")
+  from=$(floor_of_file "$dir/")
+  [ -n "$from" ] || continue
+  # the paths of each include_directories(...) call, joined over lines, less
+  # the target a target_include_directories names first and the keywords
+  paths=$(tr '\n' ' ' <"$cmake" | grep -oE '(target_)?include_directories\([^)]*\)' |
+            sed -E 's/^target_include_directories\([[:space:]]*[^[:space:])]+/(/; s/^include_directories//; s/^\(//; s/\)$//' |
+            tr ' ' '\n' | grep -vE '^(|PUBLIC|PRIVATE|INTERFACE|SYSTEM|BEFORE|AFTER)$' || true)
+  for p in $paths; do
+    case "$p" in
+      '${CMAKE_CURRENT_BINARY_DIR}'*|'${PROJECT_BINARY_DIR}'*|'${CMAKE_BINARY_DIR}'*) continue ;;  # made by the build
+      '${CMAKE_CURRENT_SOURCE_DIR}'*) p=$dir${p#'${CMAKE_CURRENT_SOURCE_DIR}'} ;;
+      '${PROJECT_SOURCE_DIR}/'*|'${CMAKE_SOURCE_DIR}/'*) p=${p#*'}/'} ;;
+      /*|'$'*) echo "$cmake: include path $p lies outside the tree"; fail=1; continue ;;
+      *) p=$dir/$p ;;
+    esac
+    p=$(realpath -m --relative-to=. "$p")
+    [ "${p##*/}" = include ] && continue
+    to=$(floor_of_file "$p/")
+    if [ "$to" != "$from" ]; then
+      echo "$cmake: include path $p (${to:-no floor}) from the $from floor lets in another floor's own headers"; fail=1
+    fi
+  done
+done < <(find lib platform quote res shell tools -name CMakeLists.txt 2>/dev/null | sort)
 
 # Qt only behind platform/qt.
 qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' lib quote platform res shell tools \

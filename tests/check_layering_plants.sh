@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The layering check must catch a wrong include on every floor: each row
-# plants one into a copy of the tree and expects the check to fail naming
+# The layering check must catch a wrong include on every floor, and an
+# include path that crosses floors: each row plants one into a copy of the
+# tree and expects the check to fail naming
 # that file; the unplanted copy must pass.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +30,9 @@ plants=(
   'shell/ZIDODI.cpp|#include <QApplication>'
   'tools/main.cpp|#include "platform/user.h"'
   'tools/check.cpp|  #  include "shell/ZIDODI.h"'
+  'platform/qt/window_fit/window_fit.cpp|#include "quote/quote.h"'
+  'platform/qt/window_fit/CMakeLists.txt|target_include_directories(zidodi-window-fit PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../../core)'
+  'tools/CMakeLists.txt|include_directories(../quote)'
 )
 for row in "${plants[@]}"; do
   file=${row%%|*}

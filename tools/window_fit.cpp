@@ -1,7 +1,6 @@
 #include "window_fit.h"
 
 #include "platform/kernel.h"
-#include "platform/wintypes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,12 +16,6 @@
 extern char** environ;
 
 namespace {
-
-// The main window as start-up makes it: its outer size in dialog units and
-// its style.
-constexpr int kWindowWidthUnits = 199;
-constexpr int kWindowHeightUnits = 114;
-constexpr DWORD kWindowStyle = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 std::string layout_program() {
     const std::string own = program_directory();
@@ -84,10 +77,7 @@ std::optional<WindowFit> run_layout(const std::string& program, const std::vecto
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     const std::string previous = chosen ? chosen : "";
     if (off_screen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string width = std::to_string(kWindowWidthUnits), height = std::to_string(kWindowHeightUnits),
-                      style = std::to_string(kWindowStyle);
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(width.c_str()),
-                    const_cast<char*>(height.c_str()), const_cast<char*>(style.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     if (off_screen && chosen) setenv("QT_QPA_PLATFORM", previous.c_str(), 1);

@@ -8,7 +8,7 @@
 #include "platform/display_text.h"
 #include "platform/user.h"
 #include "queue.h"
-#include "resources.h"
+#include "resource_lookup.h"
 #include "window_table.h"
 
 #include <cstdint>

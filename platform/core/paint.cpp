@@ -5,7 +5,7 @@
 #include "platform/backend.h"
 #include "platform/display_text.h"
 #include "platform/user.h"
-#include "text_layout.h"
+#include "platform/text_layout.h"
 #include "window_table.h"
 
 #include <cstring>

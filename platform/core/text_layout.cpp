@@ -1,4 +1,4 @@
-#include "text_layout.h"
+#include "platform/text_layout.h"
 
 #include "platform/display_text.h"
 

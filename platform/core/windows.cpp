@@ -6,7 +6,7 @@
 #include "platform/backend.h"
 #include "platform/display_text.h"
 #include "platform/user.h"
-#include "resources.h"
+#include "resource_lookup.h"
 #include "window_table.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The process start-up around WinMain. It finds out first whether there is
 // a display to talk to, because Qt aborts the process when it cannot
 // connect; without one the program says so in one line and ends with 1.
-#include "counts.h"
+#include "layer_counts.h"
 #include "display_loss.h"
 #include "platform/qt/qt_backend.h"
 #include "session_bus.h"

@@ -1,7 +1,7 @@
 // The resource calls: strings, icons, cursors and accelerator tables are
 // looked up in the module the instance was made over. Handles to resources
 // point at the compiled-in data, which never moves or goes away.
-#include "resources.h"
+#include "resource_lookup.h"
 
 #include "platform/backend.h"
 #include "platform/user.h"

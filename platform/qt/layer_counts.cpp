@@ -1,4 +1,4 @@
-#include "counts.h"
+#include "layer_counts.h"
 
 #include "platform/counts.h"
 

@@ -1,36 +1,32 @@
 // zidodi-window-fit: where the main window would put each quote, for
 // zidodi-quotes check, which stays free of the toolkit and asks this
 // program instead. The window is made by the same services the program's
-// own start-up uses (its class with a "&Help" menu bar, its style and its
-// size in dialog units, never shown), and each quote is laid out by the
-// same line breaking DrawText uses, with the font the window paints in.
+// own start-up uses (its class with a "&Help" menu bar, the main window's
+// style and size, never shown), and each quote is laid out by the same line
+// breaking DrawText uses, with the font the window paints in.
 //
-// Usage: zidodi-window-fit WIDTH HEIGHT STYLE, the window's outer size in
-// dialog units and its style. Standard input: the quotes, each as the
-// window holds it and followed by a NUL byte. Standard output, one line
-// for the window, then one per quote:
+// Usage: zidodi-window-fit. Standard input: the quotes, each as the window
+// holds it and followed by a NUL byte. Standard output, one line for the
+// window, then one per quote:
 //   window CLIENT_HEIGHT BOX_TOP BOX_WIDTH LINE_HEIGHT
 //   LINES BOTTOM WIDEST_WORD_WIDTH WIDEST_WORD
 // where BOTTOM is where the quote's last line ends, in client pixels.
-#include "text_layout.h"
-
 #include "platform/backend.h"
 #include "platform/display_text.h"
+#include "platform/text_layout.h"
 #include "platform/user.h"
+#include "res/main_window.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QString>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 namespace {
-
-long window_units[3];  // width, height (dialog units), style
 
 constexpr MenuItemTemplate kItems[] = {{"&About", 1}};
 constexpr MenuPopupTemplate kPopups[] = {{"&Help", kItems}};
@@ -61,10 +57,10 @@ int FitMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     if (!RegisterClass(&wc)) return 1;
     // The size as start-up works it out from the dialog base units.
     const DWORD units = GetDialogBaseUnits();
-    const int width = static_cast<short>((LOWORD(units) * window_units[0]) / 4);
-    const int height = static_cast<short>((HIWORD(units) * window_units[1]) / 8);
-    const HWND hwnd = CreateWindow("FIT", "", static_cast<DWORD>(window_units[2]), 0, 0, width, height, nullptr,
-                                   nullptr, hInstance, nullptr);
+    const int width = static_cast<short>((LOWORD(units) * kMainWindowWidthUnits) / 4);
+    const int height = static_cast<short>((HIWORD(units) * kMainWindowHeightUnits) / 8);
+    const HWND hwnd = CreateWindow("FIT", "", kMainWindowStyle, 0, 0, width, height, nullptr, nullptr, hInstance,
+                                   nullptr);
     if (!hwnd) return 1;
     RECT client;
     GetClientRect(hwnd, &client);
@@ -100,10 +96,9 @@ int FitMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fputs("usage: zidodi-window-fit WIDTH HEIGHT STYLE < quotes\n", stderr);
+    if (argc != 1) {
+        std::fputs("usage: zidodi-window-fit < quotes\n", stderr);
         return 2;
     }
-    for (int i = 0; i < 3; ++i) window_units[i] = std::strtol(argv[i + 1], nullptr, 0);
     return platform_main(1, argv, kResources, FitMain);
 }
