@@ -15,7 +15,8 @@ LoadResult load_quote_text(HFILE quote_file, const char* name) {
     }
     const long size = static_cast<long>(FileStatus.st_size);
     if (size > MAXQUOTEFILE) {
-        MessageBox(hWndMain, too_large_text(str, sizeof str, name), "Memory Error", MB_ICONHAND);
+        MessageBox(load_messages.owner, too_large_text(load_messages.text, load_messages.size, name), "Memory Error",
+                   MB_ICONHAND);
         close(quote_file);
         return {LoadStatus::too_large, 0, size, {}};
     }
@@ -23,7 +24,7 @@ LoadResult load_quote_text(HFILE quote_file, const char* name) {
     hEditBuffer = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, static_cast<UINT>(wanted + 1));
     pEditBuffer = hEditBuffer ? LocalLock(hEditBuffer) : nullptr;
     if (!pEditBuffer) {
-        MessageBox(hWndMain, NO_MEMORY_TEXT, nullptr, MB_ICONHAND);
+        MessageBox(load_messages.owner, NO_MEMORY_TEXT, nullptr, MB_ICONHAND);
         close(quote_file);
         return {LoadStatus::no_memory, 0, size, {}};
     }
@@ -33,7 +34,8 @@ LoadResult load_quote_text(HFILE quote_file, const char* name) {
     const bool whole = IOStatus == size;
     if (!whole) {
         // A short read keeps what arrived; the zeros after it end the text.
-        MessageBox(hWndMain, read_error_text(str, sizeof str, name), nullptr, MB_ICONEXCLAMATION);
+        MessageBox(load_messages.owner, read_error_text(load_messages.text, load_messages.size, name), nullptr,
+                   MB_ICONEXCLAMATION);
     }
     LocalUnlock(hEditBuffer);
     return {whole ? LoadStatus::loaded : LoadStatus::short_read, 0, size, {}};

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+HWND hWndMain;
+char str[255];
 char szAppName[20];
 HINSTANCE hInst;
 HACCEL hAccel;
@@ -57,6 +59,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR /*lpszCmdLine*/,
         return 2;
     }
 
+    load_messages = {hWndMain, str, sizeof str};
     if (GetQuote() == 1) {
         // Only a failed open is reported here; the other failures showed
         // their own box inside GetQuote.

@@ -15,7 +15,9 @@ LoadResult load_collection(const ToolOptions& options) {
     const std::string open_as = options.file && name.find('/') == std::string::npos ? "./" + name : name;
     const LoadResult result = load_quotes(open_as.c_str(), name.c_str());
     // Only a failed open is reported here; the load has shown its own box.
-    if (result.status == LoadStatus::not_opened)
-        MessageBox(hWndMain, open_error_text(str, sizeof str, result.error, name.c_str()), "FILE ERROR", MB_ICONHAND);
+    if (result.status == LoadStatus::not_opened) {
+        char text[255];
+        MessageBox(nullptr, open_error_text(text, sizeof text, result.error, name.c_str()), "FILE ERROR", MB_ICONHAND);
+    }
     return result;
 }

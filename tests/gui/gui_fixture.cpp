@@ -37,9 +37,10 @@ namespace {
 std::time_t* g_now = nullptr;
 std::time_t fake_clock() { return *g_now; }
 
-// A fresh store, as at process start.
+// A fresh store, and the shell's handles as at process start.
 void fresh_store() {
     store_support::fresh_store();
+    hWndMain = nullptr;
     hAccel = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // load shows, exactly.
 #include "store_fixture.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <optional>
 #include <ostream>
@@ -38,7 +39,7 @@ class GetQuoteLoads : public store_test::ScratchTest, public ::testing::WithPara
 protected:
     void SetUp() override {
         ScratchTest::SetUp();
-        hWndMain = kMainWindow;
+        load_messages = {kMainWindow, message_text_, sizeof message_text_};
     }
     // Takes all but free_bytes of the local heap, as other blocks would.
     void leave_free(UINT free_bytes) {
@@ -53,9 +54,9 @@ protected:
         return true;
     }
     HLOCAL filler_ = nullptr;
+    char message_text_[255];  // as large as the window program's
     void TearDown() override {
         if (filler_) LocalFree(filler_);
-        hWndMain = nullptr;
         ScratchTest::TearDown();
     }
 };
@@ -164,7 +165,48 @@ TEST_F(GetQuoteLoads, ALongFileNameIsCutToTheMessageBuffer) {
     ASSERT_GE(quote_file, 0);
     EXPECT_EQ(load_quote_text(quote_file, name.c_str()).status, LoadStatus::too_large);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "Not enough memory to load " + name.substr(0, sizeof str - 1 - 26));
+    EXPECT_EQ(boxes_[0].text, "Not enough memory to load " + name.substr(0, sizeof message_text_ - 1 - 26));
+}
+
+}  // namespace
+
+namespace {
+
+template <typename T>
+bool all_zero(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    return std::all_of(bytes, bytes + sizeof value, [](unsigned char b) { return b == 0; });
+}
+
+// After a load, a pick and a search have set every global, the reset puts
+// them all back, gives the text's block back to the heap, and leaves the
+// boxes without an owner but with somewhere to format their text.
+TEST_F(GetQuoteLoads, TheResetPutsEveryGlobalBack) {
+    store_test::write_file(dir_ / "zidodi.txt", "\n" + std::string(30000, 'a') + " * Wanted *");
+    ASSERT_EQ(GetQuote(), 0);
+    PickQuote(1);
+    ASSERT_EQ(StringSearch("Wanted", pEditBuffer), 1);
+    ASSERT_FALSE(all_zero(szText));
+    ASSERT_FALSE(all_zero(search_state));
+    ASSERT_FALSE(all_zero(FileStatus));
+    ASSERT_FALSE(all_zero(OfStruct));
+
+    reset_store();
+    EXPECT_TRUE(all_zero(szText));
+    EXPECT_EQ(pEditBuffer, nullptr);
+    EXPECT_EQ(hEditBuffer, nullptr);
+    EXPECT_TRUE(all_zero(OpenName));
+    EXPECT_TRUE(all_zero(OfStruct));
+    EXPECT_TRUE(all_zero(FileStatus));
+    EXPECT_TRUE(all_zero(search_state));
+    EXPECT_EQ(load_messages.owner, nullptr);
+    EXPECT_NE(load_messages.text, message_text_);
+    EXPECT_NE(load_messages.text, nullptr);
+    EXPECT_GT(load_messages.size, 0u);
+    // The 30000-byte block is free again: nearly the whole heap can be had.
+    const HLOCAL whole = LocalAlloc(LMEM_MOVEABLE, kLocalHeapBytes - 64);
+    EXPECT_NE(whole, nullptr);
+    if (whole) LocalFree(whole);
 }
 
 }  // namespace

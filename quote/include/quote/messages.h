@@ -1,6 +1,6 @@
 // The texts of the load's messages, each formatted by one routine, so the
 // window program and zidodi-quotes say the same thing. Each writes into out
-// (str, as a rule) and returns it.
+// (the window program's scratch buffer str, as a rule) and returns it.
 #pragma once
 
 #include <cstddef>

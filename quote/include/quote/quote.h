@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,24 +22,21 @@ inline constexpr long MAXQUOTE = 399;
 inline constexpr int QUOTE_DRAWS = 103;
 inline constexpr int MAXKEYWORD = 63;
 
+// The store's globals. Each is a name for one field of the store's one
+// record (quote_data.cpp), so that reset_store can put them all back at once.
+
 // The current quote, as the main window draws it.
-extern char szText[MAXQUOTE + 1];
+extern char (&szText)[MAXQUOTE + 1];
 
 // The whole collection as one NUL-terminated byte string, and its block.
-extern char* pEditBuffer;
-extern HLOCAL hEditBuffer;
+extern char*& pEditBuffer;
+extern HLOCAL& hEditBuffer;
 
-extern char OpenName[30];
+extern char (&OpenName)[30];
 // OfStruct.nErrCode is non-zero only after the open itself failed, which is
 // how start-up tells a missing collection from the other load failures.
-extern OFSTRUCT OfStruct;
-extern struct stat FileStatus;
-
-// Scratch buffer every message text is formatted into before it is shown.
-extern char str[255];
-
-// Owner of the load-time boxes; set by start-up before GetQuote.
-extern HWND hWndMain;
+extern OFSTRUCT& OfStruct;
+extern struct stat& FileStatus;
 
 // Where the find-next search stands between calls. Starts zeroed; a new key
 // word starts it again. Assigning {} gives a fresh search.
@@ -47,7 +45,23 @@ struct SearchState {
     int counter;                // scan position in the quote text
     short asterisk;             // '*' bytes the scan has passed
 };
-extern SearchState search_state;
+extern SearchState& search_state;
+
+// The load's boxes: the window that owns them and the buffer their text is
+// formatted into. Both belong to the program's shell (its main window and
+// its scratch buffer), which hands them over before GetQuote; until then
+// the boxes have no owner and the text a buffer of the store's own.
+struct LoadMessages {
+    HWND owner;
+    char* text;
+    std::size_t size;
+};
+extern LoadMessages& load_messages;
+
+// Puts the store back as at process start: the text's block given back to
+// the heap and every global above as it first was. The random generator
+// and its clock are lib's, and stay as they are.
+void reset_store();
 
 // Loads zidodi.txt and picks the first quote. 0 on success, 1 on failure.
 short GetQuote();

@@ -5,6 +5,11 @@
 #include "platform/wintypes.h"
 #include "quote/quote.h"
 
+// The main window (0 until it is made, and if it cannot be); it also owns
+// the load's boxes.
+extern HWND hWndMain;
+// Scratch buffer every message text is formatted into before it is shown.
+extern char str[255];
 extern char szAppName[20];
 extern HINSTANCE hInst;
 extern HACCEL hAccel;

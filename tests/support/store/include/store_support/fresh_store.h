@@ -3,10 +3,8 @@
 
 namespace store_support {
 
-// Puts the store back as it is at process start: no text (its block given
-// back to the heap), an empty current quote, message buffer and file name,
-// a cleared open record and file status, a fresh search, and no owner for
-// the load's boxes. The clock and the generator are left as they are.
+// Puts the store back as it is at process start, by the store's own reset;
+// the clock and the generator are left as they are.
 void fresh_store();
 
 }  // namespace store_support
