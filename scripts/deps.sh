@@ -6,6 +6,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  # The fonts a desktop installs (Noto is the default sans of some): the
+  # suite passes with them there, its tests that measure text kept to DejaVu.
+  fonts-noto-core fonts-noto-cjk
   xvfb xdotool x11-utils imagemagick
   strace clang libclang-rt-14-dev
   desktop-file-utils man-db dpkg-dev file procps

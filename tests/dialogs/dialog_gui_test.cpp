@@ -1,7 +1,7 @@
 // The About and Search dialogs as a user meets them in the running program:
 // opened by their keys and menu items, driven with real keys and clicks,
 // and what the window and the boxes show afterwards.
-#include "../gui/gui_fixture.h"
+#include "gui_fixture.h"
 #include "dialogs_fixture.h"
 
 #include "platform/qt/qt_backend.h"

@@ -2,7 +2,7 @@
 // procedure that records what it is told: the keys and clicks of a dialog
 // as the messages the procedure gets, the owner put aside meanwhile, the
 // controls' look, text, places and names.
-#include "../gui/idle_steps.h"
+#include "idle_steps.h"
 #include "dialogs_fixture.h"
 
 #include "platform/qt/qt_backend.h"

@@ -288,7 +288,7 @@ TEST_F(Hardening, AnUnreadableCollectionIsAFileError) {
         const std::string self = hardening::shared_copy("/proc/self/exe", "hardening_tests");
         const std::string tool = hardening::shared_copy(ZIDODI_QUOTES, "zidodi-quotes");
         std::vector<std::string> env = {"ZIDODI_HARDENING_TOOL=" + tool, "HOME=/nonexistent", "PATH=/usr/bin:/bin"};
-        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QT_QPA_PLATFORM"}) {
+        for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "QT_QPA_PLATFORM", "FONTCONFIG_FILE"}) {
             if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
         }
         const tool_test::ToolRun r = tool_test::run_program(

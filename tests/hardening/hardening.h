@@ -3,7 +3,7 @@
 // in the same folder, and collections built to order.
 #pragma once
 
-#include "../gui/gui_fixture.h"
+#include "gui_fixture.h"
 #include "../tool/run_tool.h"
 
 #include <ctime>

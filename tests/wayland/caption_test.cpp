@@ -4,7 +4,7 @@
 // below it, where the template puts them in the client area. Runs under a
 // headless Weston (run_on_weston.sh).
 #include "../dialogs/dialogs_fixture.h"
-#include "../gui/gui_fixture.h"
+#include "gui_fixture.h"
 
 #include "platform/qt/qt_backend.h"
 

@@ -1,13 +1,9 @@
-// GoogleTest under a QApplication on one of Qt's platforms: offscreen, or
-// the one a test program names in QPA_PLATFORM (wayland, on the Weston its
-// script started).
+// GoogleTest under a QApplication on the Qt platform this main was built
+// for (QPA_PLATFORM): offscreen, or wayland on the Weston its test's script
+// started.
 #include <QApplication>
 
 #include <gtest/gtest.h>
-
-#ifndef QPA_PLATFORM
-#define QPA_PLATFORM "offscreen"
-#endif
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QPA_PLATFORM);
