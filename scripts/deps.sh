@@ -16,6 +16,7 @@ packages=(
   python3-pyatspi at-spi2-core dbus-daemon
   lintian appstream
   fortune-mod fortunes-min fortunes
+  zlib1g-dev fortunes-de fortunes-zh fortunes-eo-iso3
   openbox
   dbus-x11
 )

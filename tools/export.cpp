@@ -26,7 +26,7 @@ std::string shown_text(std::string_view bytes, bool& converted) {
 int run_export(const ToolOptions& options) {
     const std::string output = options.output.value_or("-");
     if (std::string refusal = refuse_existing(output, options.force); !refusal.empty()) {
-        std::fprintf(stderr, "zidodi-quotes export: %s\n", refusal.c_str());
+        std::fprintf(stderr, "zidodi-quotes: %s\n", refusal.c_str());
         return kExitProblem;
     }
     if (!load_collection(options).ok()) return kExitProblem;
@@ -37,8 +37,12 @@ int run_export(const ToolOptions& options) {
     std::vector<long> parted;
     const std::vector<QuoteSpan> spans = quote_spans(text, length);
     for (std::size_t k = 0; k < spans.size(); ++k) {
-        const std::string_view bytes(text + spans[k].start, static_cast<std::size_t>(spans[k].length()));
+        std::string_view bytes(text + spans[k].start, static_cast<std::size_t>(spans[k].length()));
         if (blank_quote(bytes)) continue;
+        // The blank a collection puts after '*' so the first word can be
+        // found is the collection's, not the quote's: fortune would print
+        // it as a leading space.
+        if (k > 0 && bytes.front() == ' ') bytes.remove_prefix(1);
         bool from_1252 = false;
         std::string quote = shown_text(bytes, from_1252);
         if (has_delimiter_line(quote, '%')) {
@@ -49,18 +53,20 @@ int run_export(const ToolOptions& options) {
         quotes.push_back(std::move(quote));
     }
     const std::string fortunes = fortune_text(quotes);
-    if (std::string error = write_output(output, fortunes, options.force); !error.empty()) {
-        std::fprintf(stderr, "zidodi-quotes export: %s\n", error.c_str());
+    std::vector<std::string> made;
+    if (std::string error = write_output(output, fortunes, options.force, &made); !error.empty()) {
+        std::fprintf(stderr, "zidodi-quotes: %s\n", error.c_str());
         return kExitProblem;
     }
-    std::string summary = "zidodi-quotes export: " + std::to_string(quotes.size()) + " quotes written to " +
+    std::string summary = "zidodi-quotes: " + counted(static_cast<long>(quotes.size()), "quote", "quotes") + " written to " +
                           (is_standard_output(output) ? std::string("standard output") : output) + " (" +
-                          std::to_string(fortunes.size()) + " bytes); " + std::to_string(converted) +
+                          counted(static_cast<long>(fortunes.size()), "byte", "bytes") + "); " + std::to_string(converted) +
                           " converted from Windows-1252 to UTF-8";
     if (!parted.empty()) {
         summary += "; left out, as a line of '%' alone would part them:";
         for (const long k : parted) summary += " " + std::to_string(k);
     }
+    summary += made_folders_note(made);
     std::fprintf(stderr, "%s\n", summary.c_str());
     return parted.empty() ? kExitOk : kExitProblem;
 }

@@ -60,12 +60,31 @@ bool control_character(std::string_view c) {
     return b == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0;  // U+0080..U+009F
 }
 
+// The length of the terminal control sequence that starts at line[i] (ESC
+// '[' or the one-character CSI, parameter and intermediate bytes, a final
+// byte), or 0 when none does: a colour code is dropped whole, so nothing of
+// it shows.
+std::size_t control_sequence_length(std::string_view line, std::size_t i) {
+    if (line.compare(i, 2, "\x1B[") != 0 && line.compare(i, 2, "\xC2\x9B") != 0) return 0;
+    std::size_t at = i + 2;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(line[k]); };
+    while (at < line.size() && byte(at) >= 0x30 && byte(at) <= 0x3F) ++at;
+    while (at < line.size() && byte(at) >= 0x20 && byte(at) <= 0x2F) ++at;
+    if (at < line.size() && byte(at) >= 0x40 && byte(at) <= 0x7E) return at + 1 - i;
+    return 0;
+}
+
 // One line, without its line break, as a line printer would leave it: a
 // backspace steps back one column and the next character strikes over it.
 std::string resolve_line(std::string_view line, QuoteChanges& changes) {
     std::vector<std::string> cells;
     std::size_t column = 0;
     for (std::size_t i = 0; i < line.size();) {
+        if (const std::size_t sequence = control_sequence_length(line, i); sequence > 0) {
+            i += sequence;
+            ++changes.escapes;
+            continue;
+        }
         const std::size_t n = std::max<std::size_t>(1, utf8_sequence_length(line, i));
         std::string_view c = line.substr(i, n);
         i += n;

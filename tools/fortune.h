@@ -18,12 +18,14 @@ struct QuoteChanges {
     long stars = 0;        // '*' written as U+2217
     long controls = 0;     // control characters dropped
     long overstrikes = 0;  // backspace overstrikes resolved to one letter
+    long escapes = 0;      // terminal control sequences (colours and the like) removed
 };
 
 // A fortune quote (UTF-8) as the window can show it: each backspace
 // overstrike becomes the letter it prints (underlined, bold or accented), a
-// '*', which would part the quote, becomes U+2217, and other control
-// characters go; tabs and line breaks (LF or CR LF) stay.
+// '*', which would part the quote, becomes U+2217, a terminal control
+// sequence (ESC [ or CSI, parameters, a final byte: colour codes) goes whole,
+// and other control characters go; tabs and line breaks (LF or CR LF) stay.
 std::string collection_quote(std::string_view quote, QuoteChanges& changes);
 
 // True when the quote shows nothing: blanks and line breaks alone.

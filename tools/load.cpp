@@ -1,9 +1,14 @@
 // Loading for the tool: the program's own load, of zidodi.txt found as the
-// program finds it or of a file named with -f.
+// program finds it or of a file named with -f; and where that file is.
 #include "platform/kernel.h"
 #include "quote/messages.h"
 #include "quote/quote.h"
 #include "tool.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 std::string collection_name(const ToolOptions& options) {
     return options.file ? *options.file : std::string("zidodi.txt");
@@ -20,4 +25,39 @@ LoadResult load_collection(const ToolOptions& options) {
         MessageBox(nullptr, open_error_text(text, sizeof text, result.error, name.c_str()), "FILE ERROR", MB_ICONHAND);
     }
     return result;
+}
+
+namespace {
+
+// A path as it reads from any folder: "." and "./name" from the current one.
+std::string in_full(std::string path) {
+    if (path == ".") path.clear();
+    if (path.rfind("./", 0) == 0) path.erase(0, 2);
+    if (!path.empty() && path[0] == '/') return path;
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return path.empty() ? "." : path;
+    const std::string folder = here;
+    if (path.empty()) return folder;
+    return folder + (folder == "/" ? "" : "/") + path;
+}
+
+}  // namespace
+
+int run_where(const ToolOptions& /*options: none apply*/) {
+    OFSTRUCT found{};
+    const HFILE fd = OpenFile("zidodi.txt", &found, OF_READ);
+    if (fd >= 0) {
+        close(fd);
+        // Said in full, so it can be given back as -f FILE from anywhere.
+        std::printf("%s\n", in_full(found.szPathName).c_str());
+        return kExitOk;
+    }
+    std::string looked;
+    for (const SearchPlace& place : search_places())
+        for (const std::string& dir : place.dirs) looked += (looked.empty() ? "" : ", ") + in_full(dir);
+    std::string why;
+    if (found.nErrCode != ENOENT)
+        why = " (a zidodi.txt that is not a readable file was passed over: " + std::string(std::strerror(found.nErrCode)) + ")";
+    std::fprintf(stderr, "zidodi-quotes: none; no zidodi.txt%s in %s\n", why.c_str(), looked.c_str());
+    return kExitProblem;
 }

@@ -5,6 +5,7 @@
 #include "tool.h"
 #include "zidodi_version.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,13 +13,15 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zidodi-quotes [-f FILE] check | show N | random | search [--numbers] WORD...\n"
-    "       zidodi-quotes import [-o FILE] [--force] [--shuffle [--seed N]] [--delimiter C] FORTUNE-FILE...\n"
-    "       zidodi-quotes [-f FILE] export [-o FILE] [--force]\n";
-
 constexpr const char* kHelp =
-    "zidodi-quotes: look after a quote collection (quotes separated by '*').\n"
+    "zidodi-quotes: look after a quote collection (quotes separated by '*'), and\n"
+    "import it from fortune files or export it to one.\n"
+    "\n"
+    "usage: zidodi-quotes [-f FILE] check | show N | random | search [--numbers] WORD...\n"
+    "       zidodi-quotes where\n"
+    "       zidodi-quotes import [-o FILE] [--force] [--shuffle [--seed N]] [--delimiter C]\n"
+    "                            [--encoding NAME] FORTUNE-FILE|FOLDER|-...\n"
+    "       zidodi-quotes [-f FILE] export [-o FILE] [--force]\n"
     "\n"
     "  check           load the collection with the program's checks and report\n"
     "                  what a reader would miss: a file over 32767 bytes, quotes\n"
@@ -37,20 +40,29 @@ constexpr const char* kHelp =
     "                  WORD goes on to the next quote. \"No quotes were found\"\n"
     "                  goes to standard error; when the last WORD found nothing\n"
     "                  the exit status is 1, as grep's is\n"
-    "  import FORTUNE-FILE...\n"
+    "  where           print the collection the program would load started from\n"
+    "                  here (the places below, in order); when there is none,\n"
+    "                  say so, naming the folders looked in, and exit 1\n"
+    "  import FORTUNE-FILE|FOLDER|-...\n"
     "                  make a collection from fortune files (quotes parted by a\n"
     "                  line holding only '%'), written to zidodi.txt here or -o\n"
     "                  FILE: it begins with a line break and puts \"* \" before\n"
     "                  each further quote; a '*' in a quote becomes U+2217, a\n"
-    "                  backspace overstrike the letter it prints, other control\n"
-    "                  characters go; quotes over 399 bytes are left out, and it\n"
-    "                  stops before the 32767-byte limit. A file that is not\n"
-    "                  UTF-8 is read as Windows-1252; .dat files are ignored.\n"
-    "                  Warns when fewer than 103 quotes fit; ends with a\n"
-    "                  summary on standard error\n"
+    "                  backspace overstrike the letter it prints, a terminal\n"
+    "                  escape sequence (colours) goes whole, other control\n"
+    "                  characters go; a quote met again is taken once; quotes\n"
+    "                  over 399 bytes are left out, and it stops before the\n"
+    "                  32767-byte limit. A FOLDER gives its files in name order\n"
+    "                  (not hidden ones, not .dat indexes); a file reached twice\n"
+    "                  (a .u8 link beside it) is read once; - is standard input;\n"
+    "                  gzip files are read as they are. A file that is not\n"
+    "                  UTF-8 is read as Windows-1252, one with a UTF-16\n"
+    "                  byte-order mark as UTF-16. Warns when fewer than 103\n"
+    "                  quotes fit; ends with a summary on standard error\n"
     "  export          write the collection as a fortune file, to standard output\n"
     "                  or -o FILE: each quote that has text, in order (quote 0\n"
-    "                  as the window shows it), in UTF-8 where the window reads\n"
+    "                  as the window shows it, the others without the blank\n"
+    "                  after their '*'), in UTF-8 where the window reads\n"
     "                  Windows-1252, for strfile and fortune; a quote holding a\n"
     "                  line of '%' alone is left out and named (exit 1)\n"
     "\n"
@@ -63,12 +75,15 @@ constexpr const char* kHelp =
 constexpr const char* kHelpEnd =
     "  --numbers       search: print each returned quote number (999: none)\n"
     "  -o FILE         import, export: write FILE (- for standard output) whole,\n"
-    "                  through a temporary file beside it; an existing FILE is\n"
-    "                  refused\n"
+    "                  through a temporary file beside it, making its missing\n"
+    "                  folders; an existing FILE is refused; a symbolic link is\n"
+    "                  followed and its target written\n"
     "  --force         import, export: replace an existing FILE\n"
     "  --shuffle       import: a random sample instead of the first quotes;\n"
     "  --seed N        the same N gives the same sample\n"
     "  --delimiter C   import: quotes are parted by C instead of '%'\n"
+    "  --encoding NAME import: every input is in NAME, as iconv names it\n"
+    "                  (ISO-8859-3, KOI8-R, CP1251, UTF-16...; iconv -l)\n"
     "  --help          this text\n"
     "  --version       the version and the licence\n"
     "\n"
@@ -77,8 +92,19 @@ constexpr const char* kHelpEnd =
     "could not be written; 2 usage error.\n";
 
 int usage(const std::string& why) {
-    std::fprintf(stderr, "zidodi-quotes: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "zidodi-quotes: %s; zidodi-quotes --help says more\n", why.c_str());
     return kExitUsage;
+}
+
+// Each box is one line on standard error, "zidodi-quotes: CAPTION: text",
+// its line breaks as blanks, so a message reads as every other of the tool.
+int show_box_as_line(const MessageBoxRequest& request) {
+    std::string text = request.text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::fprintf(stderr, "zidodi-quotes: %s: %s\n", request.caption.value_or(kDefaultMessageBoxTitle).c_str(),
+                 text.c_str());
+    std::fflush(stderr);
+    return IDOK;
 }
 
 void print_text(const char* text) {
@@ -109,10 +135,11 @@ std::string misplaced_option(const std::string& command, const ToolOptions& o) {
     const bool writes = command == "import" || command == "export";
     if (o.numbers && command != "search") return "--numbers is for search only";
     if ((o.output || o.force) && !writes) return "-o and --force are for import and export only";
-    if ((o.shuffle || o.seed || o.delimiter) && command != "import")
-        return "--shuffle, --seed and --delimiter are for import only";
+    if ((o.shuffle || o.seed || o.delimiter || o.encoding) && command != "import")
+        return "--shuffle, --seed, --delimiter and --encoding are for import only";
     if (o.seed && !o.shuffle) return "--seed needs --shuffle";
     if (o.file && command == "import") return "import writes -o FILE; -f names a collection to read";
+    if (o.file && command == "where") return "where finds the collection; -f names one";
     return "";
 }
 
@@ -145,6 +172,9 @@ std::string parse(int argc, char** argv, ToolOptions& options) {
             if (i + 1 >= argc || std::strlen(argv[i + 1]) != 1 || argv[i + 1][0] == '\n')
                 return "option --delimiter needs one character";
             options.delimiter = argv[++i][0];
+        } else if (a == "--encoding") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return "option --encoding needs a NAME";
+            options.encoding = argv[++i];
         } else if (a == "-f" || a == "--file") {
             if (i + 1 >= argc) return "option -f needs a FILE";
             options.file = argv[++i];
@@ -194,7 +224,7 @@ int run_search(const ToolOptions& options) {
         if (options.numbers) {
             std::printf("%d\n", found);
         } else if (found == QUOTE_NOT_FOUND) {
-            std::fprintf(stderr, "No quotes were found\ncontaining \"%s\"\n", word);
+            std::fprintf(stderr, "zidodi-quotes: No quotes were found containing \"%s\"\n", word);
         } else {
             PickQuote(found);
             print_text(szText);
@@ -206,7 +236,7 @@ int run_search(const ToolOptions& options) {
 bool output_checked = false;
 
 int run(int argc, char** argv) {
-    // No presenter: each box is a line "caption: text" on standard error.
+    set_message_box_presenter(show_box_as_line);
     ToolOptions options;
     if (const std::string error = parse(argc, argv, options); !error.empty()) return usage(error);
     if (options.version) {
@@ -227,7 +257,10 @@ int run(int argc, char** argv) {
     if (command == "show" && operands == 1) return run_show(options);
     if (command == "random" && operands == 0) return run_random(options);
     if (command == "search" && operands >= 1) return run_search(options);
-    if (command == "import" && operands >= 1) {
+    if (command == "where" && operands == 0) return run_where(options);
+    if (command == "import" && operands == 0)
+        return usage("import needs a fortune file, a folder of them or - for standard input");
+    if (command == "import") {
         // import and export write their output whole and report their own
         // write errors.
         output_checked = true;
@@ -238,7 +271,7 @@ int run(int argc, char** argv) {
         return run_export(options);
     }
     if (command == "check" || command == "show" || command == "random" || command == "search" ||
-        command == "import" || command == "export")
+        command == "where" || command == "export")
         return usage("wrong number of operands for " + command);
     return usage("unknown command " + command);
 }

@@ -42,21 +42,69 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
+// Where a write to path lands: path itself, or the file its chain of
+// symbolic links ends at (which may not exist yet). "" with error set for
+// a loop of links or one that cannot be read.
+std::string link_target(const std::string& path, int& error) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::string target(4096, '\0');
+        const ssize_t n = readlink(at.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) {
+            error = n < 0 ? errno : ENAMETOOLONG;
+            return "";
+        }
+        target.resize(static_cast<std::size_t>(n));
+        // A relative target is read from the link's own folder.
+        at = target[0] == '/' || at.find('/') == std::string::npos ? target : folder_of(at) + "/" + target;
+    }
+    error = ELOOP;
+    return "";
+}
+
+// Makes the folders of path that do not exist yet, outermost first, as
+// install -D does; mkdir applies the umask.
+std::string make_folders(const std::string& folder, std::vector<std::string>* made) {
+    struct stat st {};
+    if (folder == "." || folder == "/" || stat(folder.c_str(), &st) == 0) return "";
+    if (std::string error = make_folders(folder_of(folder), made); !error.empty()) return error;
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return failed("make the folder", folder, errno);
+    if (made) made->push_back(folder);
+    return "";
+}
+
 }  // namespace
+
+std::string made_folders_note(const std::vector<std::string>& made) {
+    std::string note;
+    for (const std::string& folder : made) note += (note.empty() ? "" : ", ") + folder;
+    if (note.empty()) return "";
+    return (made.size() == 1 ? "; made the folder " : "; made the folders ") + note;
+}
 
 std::string refuse_existing(const std::string& path, bool force) {
     struct stat st {};
-    if (force || is_standard_output(path) || lstat(path.c_str(), &st) != 0) return "";
+    if (force || is_standard_output(path)) return "";
+    int error = 0;
+    const std::string target = link_target(path, error);
+    if (target.empty()) return failed("write", path, error);
+    if (lstat(target.c_str(), &st) != 0) return "";
     return path + " exists; give --force to replace it";
 }
 
-std::string write_output(const std::string& path, std::string_view bytes, bool force) {
-    if (is_standard_output(path)) {
+std::string write_output(const std::string& given, std::string_view bytes, bool force, std::vector<std::string>* made) {
+    if (is_standard_output(given)) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
             return failed("write", "standard output", errno);
         return "";
     }
-    if (std::string refusal = refuse_existing(path, force); !refusal.empty()) return refusal;
+    if (std::string refusal = refuse_existing(given, force); !refusal.empty()) return refusal;
+    int link_error = 0;
+    const std::string path = link_target(given, link_error);
+    if (path.empty()) return failed("write", given, link_error);
+    if (std::string error = make_folders(folder_of(path), made); !error.empty()) return error;
     std::string temp = folder_of(path) + "/." + base_of(path) + ".XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return failed("create a file in", folder_of(path), errno);
@@ -73,7 +121,7 @@ std::string write_output(const std::string& path, std::string_view bytes, bool f
     const int place_error = errno;
     unlink(temp.c_str());  // the link's second name, or a temporary left over
     if (!placed) {
-        if (place_error == EEXIST) return refuse_existing(path, false);
+        if (place_error == EEXIST) return refuse_existing(given, false);
         return failed("write", path, place_error);
     }
     return "";

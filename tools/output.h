@@ -8,11 +8,20 @@
 // The name "-" means standard output.
 inline bool is_standard_output(const std::string& path) { return path == "-"; }
 
+#include <vector>
+
 // Writes bytes to path through a temporary file in the same folder, renamed
 // into place once whole, so a reader never sees half a file. An existing
-// file is replaced only with force. Returns "" when written, else what went
-// wrong, naming the file.
-std::string write_output(const std::string& path, std::string_view bytes, bool force);
+// file is replaced only with force. A symbolic link at path is followed, as
+// the shell's '>' follows it: its target is written (made when it does not
+// exist yet) and the link stays. Folders of the path that do not exist yet
+// are made, under the umask, and named in made. Returns "" when written,
+// else what went wrong, naming the file.
+std::string write_output(const std::string& path, std::string_view bytes, bool force,
+                         std::vector<std::string>* made = nullptr);
+
+// What a summary adds for the folders write_output made: "" for none.
+std::string made_folders_note(const std::vector<std::string>& made);
 
 // The refusal write_output gives for an existing file; checked before any
 // work too, so that a long import is not done for nothing.

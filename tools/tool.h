@@ -17,8 +17,14 @@ struct ToolOptions {
     bool shuffle = false;               // import: a random sample instead of the first quotes
     std::optional<unsigned long> seed;  // import --shuffle: the sample's seed
     std::optional<char> delimiter;      // import: what parts fortune quotes; '%' without it
+    std::optional<std::string> encoding;  // import: what every input is written in, as iconv names it
     std::vector<std::string> args;    // the command and its operands
 };
+
+// "1 quote", "2 quotes": a count with its noun agreeing.
+inline std::string counted(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitProblem = 1;
@@ -33,3 +39,4 @@ std::string collection_name(const ToolOptions& options);
 int run_check(const ToolOptions& options);
 int run_import(const ToolOptions& options);
 int run_export(const ToolOptions& options);
+int run_where(const ToolOptions& options);

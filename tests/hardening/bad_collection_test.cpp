@@ -38,8 +38,11 @@ const Box kTooLarge{"Not enough memory to load zidodi.txt.\nzidodi.txt exceeds 3
                     MB_ICONHAND};
 
 // What the tool prints on standard error for a box of the program.
+// The tool says a box in one line, its line breaks as blanks.
 std::string as_tool_line(const Box& box) {
-    return box.caption.value_or(kDefaultMessageBoxTitle) + ": " + box.text + "\n";
+    std::string text = box.text;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return "zidodi-quotes: " + box.caption.value_or(kDefaultMessageBoxTitle) + ": " + text + "\n";
 }
 
 using Maker = std::function<void(const fs::path& file)>;
@@ -404,7 +407,7 @@ TEST_F(Hardening, CheckOfAFileWhoseSizeIsNotWhatItHolds) {
         const tool_test::ToolRun r = tool({"check"});
         EXPECT_EQ(r.status, 1) << f.target;
         if (f.claims_more) {
-            EXPECT_EQ(r.err, "Error: Error reading zidodi.txt.\n");
+            EXPECT_EQ(r.err, "zidodi-quotes: Error: Error reading zidodi.txt.\n");
             expect_lines(r.out, {"quote 0, offset 0: the file did not read whole; what did not arrive is never shown"});
         } else {
             EXPECT_EQ(r.err, "");

@@ -182,7 +182,7 @@ TEST_P(BadKeyWord, SearchGivesTheSameResults) {
     const bool none = k.first == QUOTE_NOT_FOUND;
     EXPECT_EQ(shown.status, none ? 1 : 0) << shown.err;
     EXPECT_EQ(shown.out, none ? "" : kQuotes[static_cast<size_t>(k.first)] + "\n");
-    EXPECT_EQ(shown.err, none ? "No quotes were found\ncontaining \"" + k.searched + "\"\n" : "");
+    EXPECT_EQ(shown.err, none ? "zidodi-quotes: No quotes were found containing \"" + k.searched + "\"\n" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Hardening, BadKeyWord, ::testing::ValuesIn(kKeyWords),
@@ -200,7 +200,7 @@ TEST_F(Hardening, SearchTakesKeyWordBytesAsTheyAre) {
     } cases[] = {
         {"caf\xe9", kQuotes[8] + "\n", ""},
         {"CAF\xe9", kQuotes[8] + "\n", ""},
-        {"\x80\xff", "", "No quotes were found\ncontaining \"\x80\xff\"\n"},
+        {"\x80\xff", "", "zidodi-quotes: No quotes were found containing \"\x80\xff\"\n"},
     };
     for (const auto& c : cases) {
         const tool_test::ToolRun r = tool({"search", c.word});
@@ -223,7 +223,7 @@ TEST_F(Hardening, AMatchInQuote999ReadsAsNoneFound) {
     write_collection(t);
     const tool_test::ToolRun r = tool({"search", "--numbers", "needle", "needle", "needle"});
     EXPECT_EQ(r.out, "999\n1000\n999\n");
-    EXPECT_EQ(tool({"search", "needle"}).err, "No quotes were found\ncontaining \"needle\"\n");
+    EXPECT_EQ(tool({"search", "needle"}).err, "zidodi-quotes: No quotes were found containing \"needle\"\n");
 }
 
 }  // namespace

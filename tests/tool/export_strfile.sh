@@ -23,7 +23,7 @@ exported_and_found() {  # name, collection, key word, expected line
   local name=$1 collection=$2 word=$3 expected=$4 out="$work/$1" summary wrote indexed found
   summary=$("$tool" export -f "$collection" -o "$out" 2>&1 >/dev/null) || {
     echo "$name: export failed: $summary"; failed=1; return; }
-  wrote=$(sed -n 's/^zidodi-quotes export: \([0-9]*\) quotes written.*/\1/p' <<<"$summary")
+  wrote=$(sed -n 's/^zidodi-quotes: \([0-9]*\) quotes\{0,1\} written.*/\1/p' <<<"$summary")
   indexed=$("$strfile" "$out" "$out.dat" | sed -n 's/^There were \([0-9]*\) strings$/\1/p')
   if [ -z "$wrote" ] || [ "$wrote" != "$indexed" ]; then
     echo "$name: export wrote '$wrote' quotes, strfile counted '$indexed'"; failed=1
@@ -42,11 +42,12 @@ exported_and_found shipped "$shipped" "Franklin" "Well done is better than well 
 debian=/usr/share/games/fortunes/fortunes
 [ -f "$debian" ] || { echo "$debian is needed: install fortunes-min (scripts/deps.sh)"; exit 1; }
 "$tool" import -o "$work/imported.txt" "$debian" 2>/dev/null || { echo "import of $debian failed"; exit 1; }
-# Every quote but quote 0 keeps the space import put after its '*'. The
-# quote with "*__UN*lucky" in it comes back with its stars as U+2217.
-exported_and_found imported "$work/imported.txt" "lucky" $' It\'s a very \u2217UN\u2217lucky week in which to be took dead.'
+# The blank import put after each '*' does not come back: fortune prints
+# each quote as it stood. The quote with "*__UN*lucky" in it comes back with
+# its stars as U+2217.
+exported_and_found imported "$work/imported.txt" "lucky" $'It\'s a very \u2217UN\u2217lucky week in which to be took dead.'
 
 printf 'XQuote zero, less its X.\n* Quote one.\n* Caf\xe9 cr\xe8me, read as Windows-1252.\n*' >"$work/small.txt"
 exported_and_found small_quote_zero "$work/small.txt" "Quote zero" "Quote zero, less its X."
-exported_and_found small_windows_1252 "$work/small.txt" "crème" " Café crème, read as Windows-1252."
+exported_and_found small_windows_1252 "$work/small.txt" "crème" "Café crème, read as Windows-1252."
 exit $failed

@@ -12,8 +12,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -46,6 +48,34 @@ std::vector<std::string> numbered_quotes(int n, std::size_t bytes) {
     return quotes;
 }
 
+// The text gzip-compressed, as gzip writes a file.
+std::string gzipped(const std::string& text) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&z, text.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done ? out : std::string();
+}
+
+// The text in UTF-16 with its byte-order mark, as Windows' "Unicode" saves it.
+std::string utf16(const std::u16string& text, bool big_endian) {
+    std::string out;
+    for (const char16_t unit : u"\uFEFF" + text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        out += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+// "1 quote", "2 quotes".
+std::string quotes_counted(std::size_t n) { return std::to_string(n) + (n == 1 ? " quote" : " quotes"); }
+
 class Fortunes : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,6 +90,7 @@ protected:
         fs::remove_all(dir_, ignored);
     }
     void write(const std::string& name, const std::string& bytes) {
+        fs::create_directories((dir_ / name).parent_path());
         std::ofstream(dir_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     std::string read(const std::string& name) {
@@ -83,10 +114,13 @@ protected:
 
 struct ImportCase {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> files;  // written, then given in this order
+    std::vector<std::pair<std::string, std::string>> files;  // written; a name may hold its folder
     std::vector<std::string> options;
     std::vector<std::string> quotes;   // what the collection holds, in order
     std::vector<std::string> summary;  // parts the summary line must hold
+    std::vector<std::string> given = {};  // the inputs named; without them, the files in order
+    std::vector<std::pair<std::string, std::string>> links = {};  // symbolic links: name, target
+    std::string input = {};  // standard input
 };
 
 void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
@@ -97,17 +131,29 @@ TEST_P(ImportCases, WritesTheCollectionAndSaysWhatChanged) {
     const ImportCase& c = GetParam();
     std::vector<std::string> args = {"import"};
     args.insert(args.end(), c.options.begin(), c.options.end());
+    std::set<std::string> left = {"zidodi.txt"};  // what the folder holds after
     for (const auto& [name, bytes] : c.files) {
         write(name, bytes);
-        args.push_back(name);
+        if (c.given.empty()) args.push_back(name);
+        left.insert(name.substr(0, name.find('/')));
     }
-    const ToolRun r = run(args);
+    for (const auto& [name, target] : c.links) {
+        fs::create_symlink(target, dir_ / name);
+        left.insert(name.substr(0, name.find('/')));
+    }
+    args.insert(args.end(), c.given.begin(), c.given.end());
+    const std::string input = dir_.string() + "/.input";
+    write(".input", c.input);
+    left.insert(".input");
+    const ToolRun r = tool_test::run_program(ZIDODI_QUOTES, args, dir_.string(), env_, "", input);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(read("zidodi.txt"), collection_of(c.quotes));
+    // Written in one step: no temporary file stays beside it.
+    EXPECT_EQ(folder(), left);
     ASSERT_FALSE(r.err.empty());
     const std::string last = r.err.substr(r.err.rfind('\n', r.err.size() - 2) + 1);
-    EXPECT_EQ(last.rfind("zidodi-quotes import: " + std::to_string(c.quotes.size()) + " quotes written to zidodi.txt (" +
+    EXPECT_EQ(last.rfind("zidodi-quotes: " + quotes_counted(c.quotes.size()) + " written to zidodi.txt (" +
                              std::to_string(collection_of(c.quotes).size()) + " bytes); ",
                          0),
               0u)
@@ -122,8 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, ImportCases,
     ::testing::Values(
         ImportCase{"plain", {{"f", kPlain}}, {}, kPlainQuotes,
-                   {"left out 0 over 399 bytes and 0 past the 32767-byte limit; 0 '*' written as '\xE2\x88\x97'; 0 "
-                    "control characters dropped; 0 overstrikes resolved\n"}},
+                   {"left out 0 quotes over 399 bytes, 0 past the 32767-byte limit and 0 repeats; 0 '*' written as "
+                    "'\xE2\x88\x97'; 0 control characters dropped; 0 escape sequences removed; 0 overstrikes "
+                    "resolved\n"}},
         ImportCase{"begins_with_a_delimiter_line", {{"f", "%\n" + kPlain}}, {}, kPlainQuotes, {}},
         ImportCase{"lacks_the_last_delimiter_and_line_break", {{"f", "First.\n%\nSecond,\n  two lines."}}, {},
                    kPlainQuotes, {}},
@@ -136,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         ImportCase{"files_in_the_order_given", {{"b", "B1\n%\nB2\n"}, {"a", "A1\n"}}, {}, {"B1\n", "B2\n", "A1\n"}, {}},
         ImportCase{"dat_index_ignored", {{"f", kPlain}, {"f.dat", "\0\0\0\x02\0\0\0\x02\x80junk"s}}, {},
-                   kPlainQuotes, {"; ignored (strfile indexes): f.dat\n"}},
+                   kPlainQuotes, {"; 1 strfile index (.dat) passed over\n"}},
         ImportCase{"utf8_kept", {{"f", "Caf\xC3\xA9 \xE2\x82\xAC\n"}}, {}, {"Caf\xC3\xA9 \xE2\x82\xAC\n"}, {}},
         ImportCase{"windows_1252_converted", {{"old", "Caf\xE9 \x80\n%\nNa\xEFve\n"}}, {},
                    {"Caf\xC3\xA9 \xE2\x82\xAC\n", "Na\xC3\xAFve\n"}, {"; read as Windows-1252 and converted: old\n"}},
@@ -150,13 +197,67 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"Un, Bold, Caf\xC3\xA9, \xC3\xA7" "a, \xC3\xA7" "a\n",
                     "very \xE2\x88\x97UN\xE2\x88\x97lucky\n"},
-                   {"; 2 '*' written as", "; 0 control characters dropped; 12 overstrikes resolved"}},
+                   {"; 2 '*' written as", "; 0 control characters dropped; 0 escape sequences removed; 12 overstrikes resolved"}},
         ImportCase{"control_characters_dropped", {{"f", "\bA\x07 B\x0C\x1B[0m\x00 C\x7F\rD\xC2\x85!\n"s}}, {},
-                   {"A B[0m CD!\n"}, {"; 8 control characters dropped;"}},
+                   {"A B CD!\n"}, {"; 7 control characters dropped; 1 escape sequence removed;"}},
+        // Colour codes as fortunes-zh has them, and the one-character CSI.
+        ImportCase{"colour_codes_removed_whole",
+                   {{"tang", "\x1B[32m\xE3\x80\x8A\xE5\x88\xAB\xE6\x88\xBF\xE3\x80\x8B\x1B[m\n%\n"
+                             "\x1B[1;31mRed\x1B[0m, \xC2\x9B" "4mC1\xC2\x9Bm \x1B[2 q\n"}},
+                   {},
+                   {"\xE3\x80\x8A\xE5\x88\xAB\xE6\x88\xBF\xE3\x80\x8B\n", "Red, C1 \n"},
+                   {"; 0 control characters dropped; 7 escape sequences removed;"}},
+        // Without a final byte it is no control sequence: its ESC goes as
+        // any control character does, and what follows is text.
+        ImportCase{"an_unfinished_escape_loses_only_its_esc", {{"f", "A\x1B[12\n"}}, {}, {"A[12\n"},
+                   {"; 1 control character dropped; 0 escape sequences removed;"}},
+        ImportCase{"folder_in_name_order_without_indexes_hidden_files_or_subfolders",
+                   {{"d/b", "B1\n"}, {"d/a", "A1\n%\nA2\n"}, {"d/a.dat", "\0\0\0\x02"s}, {"d/.hidden", "H\n"},
+                    {"d/sub/c", "C\n"}},
+                   {},
+                   {"A1\n", "A2\n", "B1\n"},
+                   {"and 0 repeats;", "; 1 file named twice, read once; 1 strfile index (.dat) passed over\n"},
+                   {"d"},
+                   {{"d/a.u8", "a"}, {"d/dangling", "gone"}}},
+        ImportCase{"one_file_by_four_names",
+                   {{"d/a", "A\n"}},
+                   {},
+                   {"A\n"},
+                   {"and 0 repeats;", "; 3 files named twice, read once\n"},
+                   {"d", "d/a", "link", "./d/../d/a"},
+                   {{"link", "d/a"}}},
+        ImportCase{"repeated_quotes_taken_once", {{"a", "A\n%\nB\n%\nA\n"}, {"b", "B\n%\nC\n"}}, {},
+                   {"A\n", "B\n", "C\n"}, {"and 2 repeats;"}},
+        // The same text once converted: the first is taken, with its changes.
+        ImportCase{"a_repeat_is_the_same_text_after_conversion",
+                   {{"f", "\x1B[1mA\x1B[0m\n%\nA\n%\nB\bB\n%\nB\n%\nB\r\n"}}, {}, {"A\n", "B\n", "B\r\n"},
+                   {"and 2 repeats;", "; 2 escape sequences removed; 1 overstrike resolved\n"}},
+        ImportCase{"gzip_read_by_its_magic_bytes", {{"notes.txt", gzipped(kPlain)}}, {}, kPlainQuotes, {}},
+        ImportCase{"gzip_members_joined", {{"f.gz", gzipped("A\n%\n") + gzipped("B\n")}}, {}, {"A\n", "B\n"}, {}},
+        ImportCase{"standard_input", {}, {}, kPlainQuotes, {}, {"-"}, {}, kPlain},
+        ImportCase{"standard_input_among_files", {{"f", "First.\n"}}, {}, kPlainQuotes, {}, {"f", "-"}, {},
+                   "Second,\n  two lines.\n"},
+        ImportCase{"iso_8859_3_named", {{"eo", "A\xF8o, \xC6u \xE6iu?\n%\n\xA6" "ema \xFEipo\n"}},
+                   {"--encoding", "ISO-8859-3"},
+                   {"A\xC4\x9Do, \xC4\x88u \xC4\x89iu?\n", "\xC4\xA4" "ema \xC5\x9Dipo\n"}, {}},
+        ImportCase{"koi8_r_named", {{"ru", "\xF0\xD2\xC9\xD7\xC5\xD4\n%\n\xED\xC9\xD2\n"}}, {"--encoding", "KOI8-R"},
+                   {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n", "\xD0\x9C\xD0\xB8\xD1\x80\n"}, {}},
+        // Windows' "Unicode": UTF-16 with a byte-order mark and CR LF.
+        ImportCase{"utf16_le_by_its_byte_order_mark", {{"notepad", utf16(u"Caf\u00E9\r\n%\r\n\U0001F600 B\r\n", false)}},
+                   {}, {"Caf\xC3\xA9\r\n", "\xF0\x9F\x98\x80 B\r\n"},
+                   {"; read as UTF-16 by its byte-order mark: notepad (UTF-16LE)\n"}},
+        ImportCase{"utf16_be_by_its_byte_order_mark", {{"mac", utf16(u"Caf\u00E9\n%\nB\n", true)}}, {},
+                   {"Caf\xC3\xA9\n", "B\n"}, {"; read as UTF-16 by its byte-order mark: mac (UTF-16BE)\n"}},
+        ImportCase{"utf16_named", {{"f", utf16(u"A\n%\nB\n", false)}}, {"--encoding", "UTF-16"}, {"A\n", "B\n"}, {}},
+        // A download cut off inside the last character: the rest is UTF-8.
+        ImportCase{"last_utf8_character_cut_short", {{"f", "Caf\xC3\xA9\n%\nNa\xC3\xAFve \xE2\x82"}}, {},
+                   {"Caf\xC3\xA9\n", "Na\xC3\xAFve \n"}, {"; a last character cut short dropped: f\n"}},
+        ImportCase{"a_cut_byte_after_ascii_alone_is_windows_1252", {{"f", "Cafe \xC3"}}, {}, {"Cafe \xC3\x83\n"},
+                   {"; read as Windows-1252 and converted: f\n"}},
         // 398 bytes with its line break is 399 with the space after '*'.
         ImportCase{"quote_over_399_bytes_left_out",
                    {{"f", fortune_of({std::string(397, 'a') + "\n", std::string(398, 'b') + "\n", "C\n"})}}, {},
-                   {std::string(397, 'a') + "\n", "C\n"}, {"; left out 1 over 399 bytes and 0 past"}},
+                   {std::string(397, 'a') + "\n", "C\n"}, {"; left out 1 quote over 399 bytes, 0 past"}},
         // 162 quotes of 199 bytes leave room for one of exactly 203: the
         // file is then 32767 bytes, and the import stops there.
         ImportCase{"stops_at_exactly_32767_bytes",
@@ -166,10 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                        q.push_back(std::string(202, 'x') + "\n");
                        return q;
                    }(),
-                   {"(32767 bytes); left out 0 over 399 bytes and 1 past the 32767-byte limit"}},
+                   {"(32767 bytes); left out 0 quotes over 399 bytes, 1 past the 32767-byte limit"}},
         ImportCase{"stops_at_the_first_quote_past_32767_bytes",
                    {{"f", fortune_of(numbered_quotes(162, 199)) + std::string(203, 'x') + "\n%\nB\n"}}, {},
-                   numbered_quotes(162, 199), {"(32562 bytes); left out 0 over 399 bytes and 2 past the 32767-byte limit"}}),
+                   numbered_quotes(162, 199), {"(32562 bytes); left out 0 quotes over 399 bytes, 2 past the 32767-byte limit"}}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Fortunes, WarnsWhenRandomDrawsWouldShowNothing) {
@@ -177,8 +278,14 @@ TEST_F(Fortunes, WarnsWhenRandomDrawsWouldShowNothing) {
     const ToolRun r = run({"import", "f"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-              "zidodi-quotes import: warning: only 2 quotes fit; random draws of 2 to 102 show nothing\n");
+              "zidodi-quotes: warning: only 2 quotes fit; random draws of 2 to 102 show nothing\n");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    write("one", "Alone.\n");
+    const ToolRun one = run({"import", "-o", "-", "one"});
+    EXPECT_EQ(one.err, "zidodi-quotes: warning: only 1 quote fits; random draws of 1 to 102 show nothing\n"
+                       "zidodi-quotes: 1 quote written to standard output (9 bytes); left out 0 quotes over 399 bytes, "
+                       "0 past the 32767-byte limit and 0 repeats; 0 '*' written as '\xE2\x88\x97'; 0 control "
+                       "characters dropped; 0 escape sequences removed; 0 overstrikes resolved\n");
 }
 
 // With 103 quotes in, what import changed must leave nothing for check to
@@ -228,7 +335,7 @@ TEST_F(Fortunes, RefusesToReplaceAFileWithoutForce) {
     write("zidodi.txt", "mine");
     ToolRun r = run({"import", "f"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zidodi-quotes import: zidodi.txt exists; give --force to replace it\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: zidodi.txt exists; give --force to replace it\n");
     EXPECT_EQ(read("zidodi.txt"), "mine");
     r = run({"import", "--force", "-o", "zidodi.txt", "f"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -249,46 +356,150 @@ TEST_F(Fortunes, WritesToStandardOutputWithADash) {
 TEST_F(Fortunes, WriteAndReadFailuresSayWhichFile) {
     write("f", kPlain);
     write("only.dat", "index");
+    write("packed.xz", "\xFD" "7zXZ"s + '\0' + "rest");
+    write("packed.bz2", "BZh91AY&SY");
+    write("packed.zst", "\x28\xB5\x2F\xFD rest");
+    write("cut.gz", gzipped(kPlain).substr(0, 20));
+    write("latin", "Caf\xE9\n");
+    write("odd16", "\xFF\xFE" "A\0B");
     fs::create_directory(dir_ / "folder");
+    const std::set<std::string> before = folder();
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"import", "missing"}, "cannot read missing: No such file or directory"},
-        {{"import", "folder"}, "cannot read folder: Is a directory"},
+        {{"import", "folder"}, "no quotes to import"},
         {{"import", "only.dat"}, "no quotes to import"},
-        {{"import", "-o", "nowhere/zidodi.txt", "f"}, "cannot create a file in nowhere: No such file or directory"},
+        {{"import", "packed.xz"},
+         "cannot read packed.xz: it is xz-compressed; give it uncompressed, as in xz -dc packed.xz | zidodi-quotes "
+         "import -"},
+        {{"import", "f", "packed.bz2"},
+         "cannot read packed.bz2: it is bzip2-compressed; give it uncompressed, as in bzip2 -dc packed.bz2 | "
+         "zidodi-quotes import -"},
+        {{"import", "packed.zst"},
+         "cannot read packed.zst: it is zstd-compressed; give it uncompressed, as in zstd -dc packed.zst | "
+         "zidodi-quotes import -"},
+        {{"import", "cut.gz"}, "cannot read cut.gz: it is gzip-compressed but damaged or cut short"},
+        {{"import", "--encoding", "UTF-8", "latin"}, "cannot read latin as UTF-8: byte 3 is not UTF-8 text"},
+        {{"import", "odd16"}, "cannot read odd16 as UTF-16LE: it ends inside a character"},
+        {{"import", "-o", "f/zidodi.txt", "f"}, "cannot create a file in f: Not a directory"},
         {{"import", "-o", "folder", "f"}, "folder exists; give --force to replace it"},
     };
     for (const auto& [args, why] : cases) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.status, 1) << why;
-        EXPECT_EQ(r.err, "zidodi-quotes import: " + why + "\n");
+        EXPECT_EQ(r.err, "zidodi-quotes: " + why + "\n");
     }
-    EXPECT_EQ(folder(), (std::set<std::string>{"f", "only.dat", "folder"}));
+    EXPECT_EQ(folder(), before);
 }
 
-TEST_F(Fortunes, UsageErrors) {
+// As install -D makes them: each missing folder, under the umask, and said.
+TEST_F(Fortunes, MakesTheMissingFoldersOfTheOutput) {
     write("f", kPlain);
-    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
-        {{"import"}, "wrong number of operands for import"},
-        {{"import", "--seed", "4", "f"}, "--seed needs --shuffle"},
-        {{"import", "--shuffle", "--seed", "four", "f"}, "option --seed needs a number"},
-        {{"import", "--delimiter", "%%", "f"}, "option --delimiter needs one character"},
-        {{"import", "-o"}, "option -o needs a FILE"},
-        {{"import", "-f", "x", "f"}, "import writes -o FILE; -f names a collection to read"},
-        {{"check", "--shuffle"}, "--shuffle, --seed and --delimiter are for import only"},
-        {{"show", "1", "-o", "x"}, "-o and --force are for import and export only"},
+    const struct {
+        mode_t umask;
+        fs::perms folder, file;
+    } cases[] = {
+        {022, fs::perms(0755), fs::perms(0644)},
+        {077, fs::perms(0700), fs::perms(0600)},
     };
-    for (const auto& [args, why] : bad) {
-        const ToolRun r = run(args);
-        EXPECT_EQ(r.status, 2) << why;
-        EXPECT_EQ(r.err.rfind("zidodi-quotes: " + why + "\n", 0), 0u) << r.err;
+    for (const auto& c : cases) {
+        const mode_t before = umask(c.umask);
+        const ToolRun r = run({"import", "-o", "new/deeper/zidodi.txt", "f"});
+        umask(before);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("; made the folders new, new/deeper\n"), std::string::npos) << r.err;
+        EXPECT_EQ(read("new/deeper/zidodi.txt"), collection_of(kPlainQuotes));
+        EXPECT_EQ(fs::status(dir_ / "new").permissions(), c.folder);
+        EXPECT_EQ(fs::status(dir_ / "new/deeper").permissions(), c.folder);
+        EXPECT_EQ(fs::status(dir_ / "new/deeper/zidodi.txt").permissions(), c.file);
+        fs::remove_all(dir_ / "new");
     }
-    EXPECT_EQ(folder(), std::set<std::string>{"f"});
+    // One folder missing of two; export makes them too.
+    fs::create_directory(dir_ / "there");
+    ToolRun r = run({"import", "-o", "there/new/zidodi.txt", "f"});
+    EXPECT_NE(r.err.find("; made the folder there/new\n"), std::string::npos) << r.err;
+    r = run({"export", "-f", "there/new/zidodi.txt", "-o", "out/quotes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("; made the folder out\n"), std::string::npos) << r.err;
+    EXPECT_EQ(read("out/quotes"), kPlain);
+}
+
+// A symbolic link at the output is followed, as the shell's '>' follows it:
+// the file it leads to is written, and the link stays.
+TEST_F(Fortunes, ALinkAtTheOutputWritesWhereItLeads) {
+    write("f", kPlain);
+    const std::string collection = collection_of(kPlainQuotes);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // name, target
+        std::vector<std::string> extra;  // options besides -o link f
+        std::string existing;            // the target's bytes before, if any
+        std::string target;              // where the collection lands
+        std::string err;                 // the error, or "" when written
+    } cases[] = {
+        {"dangling", {{"link", "gone.txt"}}, {}, "", "gone.txt", ""},
+        {"dangling_into_a_missing_folder", {{"link", "sub/gone.txt"}}, {}, "", "sub/gone.txt", ""},
+        {"dangling_chain", {{"link", "second"}, {"second", "gone.txt"}}, {}, "", "gone.txt", ""},
+        {"to_an_existing_file", {{"link", "mine.txt"}}, {}, "mine", "mine.txt",
+         "link exists; give --force to replace it"},
+        {"to_an_existing_file_forced", {{"link", "mine.txt"}}, {"--force"}, "mine", "mine.txt", ""},
+        {"a_loop", {{"link", "back"}, {"back", "link"}}, {}, "", "", "cannot write link: Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, target] : c.links) fs::create_symlink(target, dir_ / name);
+        if (!c.existing.empty()) write(c.target, c.existing);
+        std::vector<std::string> args = {"import", "-o", "link", "f"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun r = run(args);
+        if (c.err.empty()) {
+            EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+            EXPECT_EQ(read(c.target), collection) << c.name;
+            EXPECT_TRUE(fs::is_symlink(dir_ / "link")) << c.name;
+            EXPECT_EQ(fs::read_symlink(dir_ / "link"), c.links[0].second) << c.name;
+        } else {
+            EXPECT_EQ(r.status, 1) << c.name;
+            EXPECT_EQ(r.err, "zidodi-quotes: " + c.err + "\n") << c.name;
+            if (!c.existing.empty()) {
+                EXPECT_EQ(read(c.target), c.existing) << c.name;
+            }
+        }
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename() != "f") fs::remove_all(e.path());
+    }
+}
+
+// README's own first step, on an account that has nothing yet: the exact
+// command line it shows, then the program finds what it wrote.
+TEST_F(Fortunes, TheReadmeImportWorksOnAFreshAccount) {
+    std::ifstream readme(ZIDODI_SOURCE_DIR "/README.md");
+    std::string line, command;
+    while (std::getline(readme, line))
+        if (line.rfind("    zidodi-quotes import -o ~/", 0) == 0) command = line.substr(4);
+    ASSERT_FALSE(command.empty()) << "README shows no import into the home folder";
+    ASSERT_TRUE(fs::is_regular_file("/usr/share/games/fortunes/fortunes")) << "scripts/deps.sh installs fortunes";
+    const fs::path home = dir_ / "home";
+    fs::create_directory(home);
+    const std::string tools = fs::path(ZIDODI_QUOTES).parent_path().string();
+    std::vector<std::string> env = tool_test::sanitizer_settings();
+    env.push_back("HOME=" + home.string());
+    env.push_back("PATH=" + tools + ":/usr/bin:/bin");
+    ToolRun r = tool_test::run_program("/bin/sh", {"-c", command}, home.string(), env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("; made the folders " + home.string() + "/.local, " + home.string() + "/.local/share, " +
+                         home.string() + "/.local/share/zidodi\n"),
+              std::string::npos)
+        << r.err;
+    r = tool_test::run_program("/bin/sh", {"-c", "zidodi-quotes where"}, home.string(), env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, home.string() + "/.local/share/zidodi/zidodi.txt\n");
+    r = tool_test::run_program("/bin/sh", {"-c", "zidodi-quotes check"}, home.string(), env);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 TEST_F(Fortunes, HelpNamesTheCommandAndItsOptions) {
     const ToolRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"import FORTUNE-FILE", "export", "-o FILE", "--force", "--shuffle", "--seed N", "--delimiter C"})
+    for (const char* word : {"import FORTUNE-FILE|FOLDER|-", "export", "-o FILE", "--force", "--shuffle", "--seed N",
+                             "--delimiter C", "--encoding NAME"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 
@@ -328,6 +539,15 @@ TEST_F(Fortunes, ShuffleSamplesTheWholeFileAndTheSeedRepeatsIt) {
     }
     EXPECT_GT(beyond_the_first, 0);
     EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()).size(), taken.size());
+
+    // What a seed gives is a promise to whoever wrote it down: the same
+    // sample from every build on every machine, so it is pinned here and a
+    // change to the draw is seen.
+    std::vector<int> numbers;
+    for (const std::string& q : taken) numbers.push_back(std::stoi(q.substr(6)));
+    EXPECT_EQ(std::vector<int>(numbers.begin(), numbers.begin() + 12),
+              (std::vector<int>{386, 236, 305, 113, 104, 189, 51, 264, 367, 39, 344, 363}));
+    EXPECT_EQ(numbers.back(), 168);
 }
 
 struct ExportCase {
@@ -349,14 +569,20 @@ TEST_P(ExportCases, WritesEachQuoteWithTextAsTheWindowShowsIt) {
     const ToolRun r = run({"export"});
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.out, c.fortunes);
-    EXPECT_EQ(r.err, "zidodi-quotes export: " + std::to_string(c.quotes) + " quotes written to standard output (" +
+    EXPECT_EQ(r.err, "zidodi-quotes: " + quotes_counted(static_cast<std::size_t>(c.quotes)) + " written to standard output (" +
                          std::to_string(c.fortunes.size()) + " bytes); " + c.summary + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Quotes, ExportCases,
     ::testing::Values(
-        ExportCase{"as_import_writes", "\nFirst.\n* Second,\n  two lines.\n*", "First.\n%\n Second,\n  two lines.\n%\n", 2, 0,
+        // The blank after each '*' is the collection's, not the quote's.
+        ExportCase{"as_import_writes", "\nFirst.\n* Second,\n  two lines.\n*", "First.\n%\nSecond,\n  two lines.\n%\n", 2, 0,
+                   "0 converted from Windows-1252 to UTF-8"},
+        ExportCase{"only_one_blank_after_the_star_goes", "\nA\n*  Indented\n*\tTab\n* \n Next line\n*",
+                   "A\n%\n Indented\n%\n\tTab\n%\n\n Next line\n%\n", 4, 0, "0 converted from Windows-1252 to UTF-8"},
+        // Quote 0 has lost its first byte already; a blank after it stays.
+        ExportCase{"quote_zero_keeps_its_blank", "\n Zero\n* One\n*", " Zero\n%\nOne\n%\n", 2, 0,
                    "0 converted from Windows-1252 to UTF-8"},
         // Quote 0 is shown without its first byte; a quote that does not end
         // its last line gets a line break before the '%' line.
@@ -380,12 +606,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "0 converted from Windows-1252 to UTF-8; left out, as a line of '%' alone would part them: 1 3"}),
     [](const ::testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
 
+// A fortune file import takes unchanged comes back from export as it was.
+TEST_F(Fortunes, ExportGivesBackWhatImportTook) {
+    const std::string fortunes = "One.\n%\n  Two, indented.\n%\nThree\r\n%\n\tFour\n%\n";
+    write("f", fortunes);
+    ASSERT_EQ(run({"import", "f"}).status, 0);
+    const ToolRun r = run({"export", "-f", "zidodi.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, fortunes);
+}
+
 TEST_F(Fortunes, ExportWritesAFileWholeAndKeepsAnExistingOne) {
     write("mine.txt", "*A\n*");
     write("taken", "keep");
     ToolRun r = run({"export", "-f", "mine.txt", "-o", "taken"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zidodi-quotes export: taken exists; give --force to replace it\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: taken exists; give --force to replace it\n");
     EXPECT_EQ(read("taken"), "keep");
     r = run({"export", "-f", "mine.txt", "-o", "taken", "--force"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -399,7 +635,7 @@ TEST_F(Fortunes, ExportWritesAFileWholeAndKeepsAnExistingOne) {
 TEST_F(Fortunes, ExportOfAMissingCollectionIsTheProgramsFileError) {
     const ToolRun r = run({"export", "-f", "missing.txt", "-o", "out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "FILE ERROR: Error 2 opening missing.txt...\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 2 opening missing.txt...\n");
     EXPECT_EQ(folder(), std::set<std::string>{});
 }
 

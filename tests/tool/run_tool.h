@@ -20,9 +20,11 @@ struct ToolRun {
 };
 
 // With stdout_file given, standard output goes to that file (such as
-// /dev/full) instead of being kept.
+// /dev/full) instead of being kept; with stdin_file, standard input comes
+// from that file.
 inline ToolRun run_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                           const std::vector<std::string>& env, const std::string& stdout_file = "") {
+                           const std::vector<std::string>& env, const std::string& stdout_file = "",
+                           const std::string& stdin_file = "") {
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
     const pid_t pid = fork();
@@ -36,6 +38,11 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
         if (!stdout_file.empty()) {
             const int fd = open(stdout_file.c_str(), O_WRONLY);
             if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+            close(fd);
+        }
+        if (!stdin_file.empty()) {
+            const int fd = open(stdin_file.c_str(), O_RDONLY);
+            if (fd < 0 || dup2(fd, 0) < 0) _exit(126);
             close(fd);
         }
         if (chdir(cwd.c_str()) != 0) _exit(126);

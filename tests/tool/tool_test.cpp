@@ -257,7 +257,7 @@ TEST_F(Tool, CheckRefusesAFileTooLargeToLoad) {
     collection("*" + std::string(32765, 'a') + "*b*");  // 32769 bytes; byte 32767 is the 'b'
     const ToolRun r = run({"check"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Memory Error: Not enough memory to load zidodi.txt.\nzidodi.txt exceeds 32767 bytes.\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: Memory Error: Not enough memory to load zidodi.txt. zidodi.txt exceeds 32767 bytes.\n");
     expect_lines(r.out, {"quote 2, offset 32767: the file is 32769 bytes; the program loads at most 32767",
                          "./zidodi.txt: 32769 bytes, too large to load"});
 }
@@ -267,7 +267,7 @@ TEST_F(Tool, AMissingCollectionIsTheProgramsFileError) {
          {std::vector<std::string>{"check"}, {"show", "1"}, {"random"}, {"search", "x"}}) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_EQ(r.err, "FILE ERROR: Error 2 opening zidodi.txt...\n") << args[0];
+        EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 2 opening zidodi.txt...\n") << args[0];
         EXPECT_EQ(r.out, "") << args[0];
     }
 }
@@ -327,7 +327,7 @@ TEST_F(Tool, SearchContinuesLikeRepeatedFinds) {
               "\r\nLovely day, love.\r\n\n"
               "\r\nFear less, love more.\r\n\n"
               "\r\nLove is patient.\r\n\n");
-    EXPECT_EQ(r.err, "No quotes were found\ncontaining \"love\"\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: No quotes were found containing \"love\"\n");
 }
 
 // As grep: the status says whether the last word found anything.
@@ -339,9 +339,9 @@ TEST_F(Tool, SearchFailsWhenTheLastWordFindsNothing) {
         std::string out;
         std::string err;
     } cases[] = {
-        {{"search", "zebra"}, 1, "", "No quotes were found\ncontaining \"zebra\"\n"},
-        {{"search", "zebra", "let"}, 0, "\r\nLet go.\r\n\n", "No quotes were found\ncontaining \"zebra\"\n"},
-        {{"search", "let", "zebra"}, 1, "\r\nLet go.\r\n\n", "No quotes were found\ncontaining \"zebra\"\n"},
+        {{"search", "zebra"}, 1, "", "zidodi-quotes: No quotes were found containing \"zebra\"\n"},
+        {{"search", "zebra", "let"}, 0, "\r\nLet go.\r\n\n", "zidodi-quotes: No quotes were found containing \"zebra\"\n"},
+        {{"search", "let", "zebra"}, 1, "\r\nLet go.\r\n\n", "zidodi-quotes: No quotes were found containing \"zebra\"\n"},
         {{"search", "--numbers", "zebra"}, 1, "999\n", ""},
         {{"search", "--numbers", "zebra", "let"}, 0, "999\n2\n", ""},
     };
@@ -381,7 +381,7 @@ TEST_F(Tool, SearchCutsEachWordTo63Bytes) {
     collection("*\n" + word63 + "w here*");  // the text holds 64 w's: no token of 63
     const ToolRun r = run({"search", std::string(70, 'w')});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "No quotes were found\ncontaining \"" + word63 + "\"\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: No quotes were found containing \"" + word63 + "\"\n");
 }
 
 // A UTF-8 word is cut before the character that would not fit whole, as the
@@ -426,7 +426,8 @@ TEST_F(Tool, VersionAnswersAsTheProgramDoes) {
 #endif
 }
 
-// Each usage error says what was wrong, naming the word at fault, then the usage.
+// Each usage error says in one line what was wrong, naming the word at fault,
+// and where to read more.
 TEST_F(Tool, UsageErrors) {
     collection(kExample);
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
@@ -445,14 +446,15 @@ TEST_F(Tool, UsageErrors) {
         {{"check", "-f"}, "option -f needs a FILE"},
         {{"check", "--bogus"}, "unknown option --bogus"},
         {{"show", "1", "--numbers"}, "--numbers is for search only"},
+        {{"where", "extra"}, "wrong number of operands for where"},
+        {{"where", "-f", "x"}, "where finds the collection; -f names one"},
     };
     for (const auto& [args, why] : bad) {
         const ToolRun r = run(args);
         std::string line;
         for (const auto& a : args) line += a + " ";
         EXPECT_EQ(r.status, 2) << line;
-        EXPECT_EQ(r.err.rfind("zidodi-quotes: " + why + "\n", 0), 0u) << line << "\n" << r.err;
-        EXPECT_NE(r.err.find("usage: zidodi-quotes"), std::string::npos) << line;
+        EXPECT_EQ(r.err, "zidodi-quotes: " + why + "; zidodi-quotes --help says more\n") << line;
         EXPECT_EQ(r.out, "") << line;
     }
 }
@@ -460,7 +462,7 @@ TEST_F(Tool, UsageErrors) {
 TEST_F(Tool, HelpListsEveryCommandAndOption) {
     const ToolRun r = run({"search", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"check", "show N", "random", "search WORD", "-f FILE", "--numbers", "--help", "--"})
+    for (const char* word : {"check", "show N", "random", "search WORD", "where", "-f FILE", "--numbers", "--help", "--"})
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     // The places the open looks in, in its order.
     size_t at = 0;
@@ -474,7 +476,7 @@ TEST_F(Tool, AFileNamedWithoutADirectoryIsTheOneHere) {
     write(dir_ / "data-home/zidodi/mine.txt", kExample);
     const ToolRun r = run({"show", "1", "-f", "mine.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "FILE ERROR: Error 2 opening mine.txt...\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 2 opening mine.txt...\n");
 }
 
 TEST_F(Tool, FindsTheCollectionWhereTheProgramLooks) {
@@ -494,9 +496,40 @@ TEST_F(Tool, FindsTheCollectionWhereTheProgramLooks) {
     for (const Place& p : places) write(p.path, "*\n"s + p.tag + "\n*");
     for (const Place& p : places) {
         EXPECT_EQ(run({"show", "1"}).out, "\n"s + p.tag + "\n\n");
+        // where names the file the load took, in full.
+        const ToolRun where = run({"where"});
+        EXPECT_EQ(where.status, 0) << p.tag << ": " << where.err;
+        EXPECT_EQ(where.out, p.path.string() + "\n") << p.tag;
+        EXPECT_EQ(where.err, "") << p.tag;
         fs::remove(p.path);
     }
     EXPECT_EQ(run({"show", "1"}).status, 1);
+    // None: said in one line naming every folder looked in, in order.
+    const ToolRun none = run({"where"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "zidodi-quotes: none; no zidodi.txt in " + (dir_ / "work").string() + ", " +
+                            (dir_ / "data-home/zidodi").string() + ", " + bin.string() + ", " +
+                            (dir_ / "prefix/share/zidodi").string() + ", " + (dir_ / "data-dirs/zidodi").string() +
+                            ", " + (dir_ / "path").string() + "\n");
+}
+
+// A folder or FIFO of that name is passed over, as the load passes it over,
+// and a none found says so.
+TEST_F(Tool, WherePassesOverWhatIsNotAFile) {
+    fs::create_directory(dir_ / "work/zidodi.txt");
+    write(dir_ / "path/zidodi.txt", kExample);
+    ToolRun r = run({"where"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (dir_ / "path/zidodi.txt").string() + "\n");
+    fs::remove(dir_ / "path/zidodi.txt");
+    r = run({"where"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("zidodi-quotes: none; no zidodi.txt (a zidodi.txt that is not a readable file was passed "
+                          "over: Is a directory) in " + (dir_ / "work").string() + ", ",
+                          0),
+              0u)
+        << r.err;
 }
 
 TEST_F(Tool, ADirectoryOrFifoInTheWayNeverHangs) {
@@ -505,10 +538,10 @@ TEST_F(Tool, ADirectoryOrFifoInTheWayNeverHangs) {
     ASSERT_EQ(mkfifo((dir_ / "data-home/zidodi/zidodi.txt").c_str(), 0644), 0);
     ToolRun r = run({"check"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "FILE ERROR: Error 21 opening zidodi.txt...\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 21 opening zidodi.txt...\n");
     r = run({"check", "-f", (dir_ / "data-home/zidodi/zidodi.txt").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "FILE ERROR: Error 6 opening " + (dir_ / "data-home/zidodi/zidodi.txt").string() + "...\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 6 opening " + (dir_ / "data-home/zidodi/zidodi.txt").string() + "...\n");
 }
 
 }  // namespace
