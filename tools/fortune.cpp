@@ -63,15 +63,16 @@ bool control_character(std::string_view c) {
 // The length of the terminal control sequence that starts at line[i] (ESC
 // '[' or the one-character CSI, parameter and intermediate bytes, a final
 // byte), or 0 when none does: a colour code is dropped whole, so nothing of
-// it shows.
+// it shows. One cut short (another ESC or the line's end before its final
+// byte) ends where its parameters end, as a terminal drops it.
 std::size_t control_sequence_length(std::string_view line, std::size_t i) {
     if (line.compare(i, 2, "\x1B[") != 0 && line.compare(i, 2, "\xC2\x9B") != 0) return 0;
     std::size_t at = i + 2;
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(line[k]); };
     while (at < line.size() && byte(at) >= 0x30 && byte(at) <= 0x3F) ++at;
     while (at < line.size() && byte(at) >= 0x20 && byte(at) <= 0x2F) ++at;
-    if (at < line.size() && byte(at) >= 0x40 && byte(at) <= 0x7E) return at + 1 - i;
-    return 0;
+    if (at < line.size() && byte(at) >= 0x40 && byte(at) <= 0x7E) ++at;
+    return at - i;
 }
 
 // One line, without its line break, as a line printer would leave it: a

@@ -334,7 +334,13 @@ int run_import(const ToolOptions& options) {
                                               : take_path(name, reading, quotes, tally);
         if (!error.empty()) return fail(error);
     }
-    if (quotes.empty()) return fail("no quotes to import");
+    if (quotes.empty()) {
+        std::string why = "no quotes to import";
+        if (tally.too_long > 0) why += "; left out " + counted(tally.too_long, "quote", "quotes") + " over " +
+                                       std::to_string(MAXQUOTE) + " bytes";
+        if (tally.repeats > 0) why += "; left out " + counted(tally.repeats, "repeat", "repeats");
+        return fail(why);
+    }
     const unsigned long seed = options.seed ? *options.seed : std::random_device{}();
     if (options.shuffle) shuffle(quotes, seed);
     long taken = 0;

@@ -207,10 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"\xE3\x80\x8A\xE5\x88\xAB\xE6\x88\xBF\xE3\x80\x8B\n", "Red, C1 \n"},
                    {"; 0 control characters dropped; 7 escape sequences removed;"}},
-        // Without a final byte it is no control sequence: its ESC goes as
-        // any control character does, and what follows is text.
-        ImportCase{"an_unfinished_escape_loses_only_its_esc", {{"f", "A\x1B[12\n"}}, {}, {"A[12\n"},
-                   {"; 1 control character dropped; 0 escape sequences removed;"}},
+        // Cut short by the line's end or by the next ESC, as fortunes-zh
+        // has one: gone up to where its parameters end, as a terminal
+        // drops it; the text after it stays.
+        ImportCase{"an_unfinished_escape_goes_too",
+                   {{"f", "A\x1B[12\n%\n\xE2\x80\x9D\x1B[;\x1B[34;1mm\xE6\x9D\xA5 \x1B[\x01!\n"}}, {},
+                   {"A\n", "\xE2\x80\x9Dm\xE6\x9D\xA5 !\n"},
+                   {"; 1 control character dropped; 4 escape sequences removed;"}},
         ImportCase{"folder_in_name_order_without_indexes_hidden_files_or_subfolders",
                    {{"d/b", "B1\n"}, {"d/a", "A1\n%\nA2\n"}, {"d/a.dat", "\0\0\0\x02"s}, {"d/.hidden", "H\n"},
                     {"d/sub/c", "C\n"}},
@@ -361,6 +364,7 @@ TEST_F(Fortunes, WriteAndReadFailuresSayWhichFile) {
     write("packed.zst", "\x28\xB5\x2F\xFD rest");
     write("cut.gz", gzipped(kPlain).substr(0, 20));
     write("latin", "Caf\xE9\n");
+    write("long", std::string(400, 'a') + "\n%\n" + std::string(400, 'b') + "\n");
     write("odd16", "\xFF\xFE" "A\0B");
     fs::create_directory(dir_ / "folder");
     const std::set<std::string> before = folder();
@@ -368,6 +372,7 @@ TEST_F(Fortunes, WriteAndReadFailuresSayWhichFile) {
         {{"import", "missing"}, "cannot read missing: No such file or directory"},
         {{"import", "folder"}, "no quotes to import"},
         {{"import", "only.dat"}, "no quotes to import"},
+        {{"import", "long"}, "no quotes to import; left out 2 quotes over 399 bytes"},
         {{"import", "packed.xz"},
          "cannot read packed.xz: it is xz-compressed; give it uncompressed, as in xz -dc packed.xz | zidodi-quotes "
          "import -"},
