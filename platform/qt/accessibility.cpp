@@ -56,9 +56,11 @@ public:
             const int column = offset - line.offset;
             if (column < 0 || column >= line.text.size()) continue;
             const QFontMetrics metrics(c->font());
+            // Measured as part of the line, so that kerning between two
+            // letters leaves no gap or overlap between their boxes.
             const int left = line.box.left() + metrics.horizontalAdvance(line.text.left(column));
-            const QRect r(left, line.box.top(), metrics.horizontalAdvance(line.text.mid(column, 1)),
-                          line.box.height());
+            const int right = line.box.left() + metrics.horizontalAdvance(line.text.left(column + 1));
+            const QRect r(left, line.box.top(), right - left, line.box.height());
             return QRect(c->mapToGlobal(r.topLeft()), r.size());
         }
         return {};

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -123,6 +124,77 @@ TEST_F(AccessibleQuote, CharactersAreWhereTheyWereDrawn) {
             const int line_break = static_cast<int>(read.indexOf(QLatin1Char('\n')));
             EXPECT_TRUE(t->characterRect(line_break).isEmpty()) << "a line break is not drawn";
             EXPECT_EQ(t->offsetAtPoint(client()->mapToGlobal(QPoint(1, 1))), -1) << "the margin holds no text";
+            press(Qt::Key_Escape, Qt::ShiftModifier);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// A reader reads from anywhere in the quote, not only from its start: the
+// text of a range and each of its characters' boxes match the line that was
+// drawn there, for ranges inside a line, a wrapped line, the second of two
+// equal lines and a range running to the quote's end.
+TEST_F(AccessibleQuote, ReadsFromAnOffsetMatchWhatWasDrawnThere) {
+    std::string text = "*";
+    for (int k = 1; k <= 110; ++k)
+        text += "Caf\xe9 " + std::to_string(k) +
+                "\r\nAgain\nAgain\nOne who asks a question is a fool for five minutes; one who does not ask remains a fool "
+                "forever.*";
+    write_collection(text);
+    struct Read {
+        const char* what;
+        int line;    // of the lines drawn; -1 the last
+        int column;  // where the read starts in that line
+        int length;  // -1: to the end of the quote
+    };
+    const Read reads[] = {
+        {"inside the first line", 0, 1, 3},
+        {"the second of two equal lines", 2, 1, 3},
+        {"a wrapped line from its start", 3, 0, 5},
+        {"the middle of a wrapped line", 4, 4, 6},
+        {"the last line to the quote's end", -1, 2, -1},
+    };
+    const int status = run({
+        [&] {
+            ASSERT_FALSE(draws.empty());
+            const platform::test::DrawTextCall& drawn = draws.back();
+            ASSERT_GE(drawn.lines.size(), 5u) << "the long line wraps";
+            QAccessibleTextInterface* t = quote_area()->textInterface();
+            ASSERT_NE(t, nullptr);
+            const QString read = QString::fromStdString(text_read());
+            // Where each drawn line begins in what is read.
+            std::vector<int> starts;
+            qsizetype from = 0;
+            for (const platform::DrawnLine& line : drawn.lines) {
+                const qsizetype at = read.indexOf(QString::fromStdString(line.text), from);
+                ASSERT_GE(at, 0) << line.text;
+                starts.push_back(static_cast<int>(at));
+                from = at + QString::fromStdString(line.text).size();
+            }
+            const QFontMetrics metrics(client()->font());
+            for (const Read& r : reads) {
+                SCOPED_TRACE(r.what);
+                const size_t index = r.line < 0 ? drawn.lines.size() - 1 : static_cast<size_t>(r.line);
+                const platform::DrawnLine& line = drawn.lines[index];
+                const QString words = QString::fromStdString(line.text);
+                const QString want = r.length < 0 ? words.mid(r.column) : words.mid(r.column, r.length);
+                const int start = starts[index] + r.column;
+                ASSERT_GT(start, 0);
+                EXPECT_EQ(t->text(start, r.length < 0 ? -1 : start + r.length), want);
+                for (int i = 0; i < want.size(); ++i) {
+                    const int column = r.column + i;
+                    const QRect box = t->characterRect(start + i);
+                    // From the end of the text before it to the end of the
+                    // text with it, as the line was drawn.
+                    const QPoint drawn_at =
+                        client()->mapToGlobal(QPoint(line.x + metrics.horizontalAdvance(words.left(column)), line.y));
+                    EXPECT_EQ(box.topLeft(), drawn_at) << "character " << column << " of the line";
+                    EXPECT_EQ(box.left() + box.width(),
+                              client()->mapToGlobal(QPoint(line.x + metrics.horizontalAdvance(words.left(column + 1)), 0)).x());
+                    EXPECT_EQ(box.height(), drawn.line_height);
+                    EXPECT_EQ(t->offsetAtPoint(box.center()), start + i);
+                }
+            }
             press(Qt::Key_Escape, Qt::ShiftModifier);
         },
     });
