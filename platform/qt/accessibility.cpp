@@ -141,9 +141,11 @@ public:
     void doAction(const QString& name) override {
         if (action_ && name == pressAction() && action_->isEnabled()) action_->trigger();
     }
+    // A reader takes a key binding in three parts, mnemonic;sequence;shortcut,
+    // and speaks the shortcut; the mnemonic is the menu's business.
     QStringList keyBindingsForAction(const QString& name) const override {
         if (!action_ || name != pressAction() || action_->key().isEmpty()) return {};
-        return {action_->key()};
+        return {QStringLiteral(";;") + action_->key()};
     }
 
 private:
@@ -192,6 +194,25 @@ void quote_changed(QWidget* client, const QString& before, const QString& now) {
     QAccessible::updateAccessibility(&text);
     QAccessibleEvent name(client, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name);
+    if (now.isEmpty()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Readers that take announcements speak this one in full.
+    QAccessibleAnnouncementEvent announcement(client, now);
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    // Without announcements, a reader such as Orca 43 passes over a label's
+    // new name and new text; what it always speaks is the object that gets
+    // the focus. So the quote area becomes a new object, and that object
+    // gets the focus: the reader speaks it, named with the new quote. Only
+    // while the quote area has the focus: otherwise the reader reads the
+    // window, quote and all, when the window gets the focus back.
+    if (!client->hasFocus()) return;
+    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(client))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+    QAccessibleEvent focus(client, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+#endif
 }
 
 }  // namespace platform::qt

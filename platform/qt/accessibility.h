@@ -29,8 +29,8 @@ private:
 };
 
 // Tells a reader that the client area now shows other text: the name
-// changes (what a reader speaks for the object with the focus) and the text
-// is replaced (for those that follow the text itself).
+// changes and the text is replaced (for those that follow the text itself),
+// and the new quote is put to the reader to be spoken in full.
 void quote_changed(QWidget* client, const QString& before, const QString& now);
 
 }  // namespace platform::qt

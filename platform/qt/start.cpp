@@ -69,6 +69,11 @@ int platform_main(int argc, char** argv, const ResourceModule& resources, WinMai
     }
     platform::qt::use_no_new_session_bus(probe);
     platform::qt::hold_start_up_messages(name);
+    // Qt's own accessibility bridge speaks for the program. A platform
+    // theme that brings GTK in (GNOME's) would have GTK's bridge register
+    // the process a second time, an empty twin in the reader's list of
+    // programs; only GTK's bridge reads this.
+    setenv("NO_AT_BRIDGE", "1", 1);
     QApplication app(argc, argv);
     platform::qt::end_on_lost_display();
     if (probe) xcb_disconnect(probe);

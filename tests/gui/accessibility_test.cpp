@@ -233,8 +233,10 @@ TEST_F(AccessibleQuote, WindowIsAFrameAndMenuItemsHaveTheirKeysApart) {
                 EXPECT_EQ(item->text(QAccessible::Accelerator).toStdString(), want[i].key);
                 QAccessibleActionInterface* action = item->actionInterface();
                 ASSERT_NE(action, nullptr);
+                // In the three parts a reader takes: no mnemonic, no
+                // sequence, the shortcut.
                 EXPECT_EQ(action->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
-                          QStringList{QString::fromStdString(want[i].key)});
+                          QStringList{QString::fromStdString(";;" + want[i].key)});
             }
             // The menu itself still shows the keys beside the labels.
             EXPECT_EQ(help->actions()[1]->text().toStdString(), "&See Another Quote\tF2");
