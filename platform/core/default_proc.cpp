@@ -1,6 +1,8 @@
 // What a window gets when its procedure passes a message on: Close from the
-// title bar becomes WM_CLOSE, WM_CLOSE destroys, and a window restored from
-// the task bar repaints whatever it showed.
+// title bar becomes WM_CLOSE, WM_CLOSE destroys, a window restored from the
+// task bar repaints whatever it showed, and F10 (alone) enters the menu bar
+// as the system's menu key, so that every window with a menu has it without
+// a word in its own procedure.
 #include "platform/backend.h"
 #include "platform/user.h"
 #include "window_table.h"
@@ -26,6 +28,9 @@ LRESULT system_command(HWND hwnd, WPARAM command) {
         if (!w->minimized) ShowWindow(hwnd, SW_MINIMIZE);
         SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
         break;
+    case SC_KEYMENU:
+        if (backend()) backend()->enter_menu_bar(hwnd);
+        break;
     case SC_RESTORE:
         if (w->minimized) ShowWindow(hwnd, SW_RESTORE);
         SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, client_size(hwnd));
@@ -48,6 +53,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lParam*/)
         return system_command(hwnd, wParam);
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0)
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;

@@ -32,8 +32,9 @@ Backend* backend() { return current_backend; }
 
 void core::CoreEvents::key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers) {
     if (!core::find_window(hwnd) || virtual_key == 0 || virtual_key > 0xFF) return;
-    // With Alt held (and for Alt itself) a key is a system key, as menus expect.
-    const bool system = (modifiers & kModAlt) || virtual_key == VK_MENU;
+    // With Alt held (and for Alt itself) a key is a system key, as menus
+    // expect; so is F10, the key that enters the menu bar.
+    const bool system = (modifiers & kModAlt) || virtual_key == VK_MENU || virtual_key == VK_F10;
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     core::post(hwnd, message, static_cast<WPARAM>(virtual_key), key_lparam(down, repeat, modifiers),
                modifiers);

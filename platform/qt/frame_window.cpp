@@ -138,6 +138,20 @@ void FrameWindow::build_menu(const MenuTemplate& menu) {
 
 void FrameWindow::place(const RECT& frame) { place_fixed(*this, frame); }
 
+// The menu bar takes the keyboard with its first menu highlighted and not
+// yet open: Down or Enter opens it, Esc gives the keyboard back. Qt's menu
+// bar comes to that state by itself when Alt is pressed and let go alone,
+// watching the window for it; so F10 is told to it as that Alt.
+void FrameWindow::enter_menu_bar() {
+    if (!menu_bar_ || menu_bar_->actions().isEmpty() || menu_bar_->activeAction()) return;
+    for (const QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress}) {
+        QKeyEvent alt(type, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(this, &alt);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(this, &release);
+}
+
 // The title bar's Close asks the program, which decides.
 void FrameWindow::closeEvent(QCloseEvent* event) {
     event->ignore();

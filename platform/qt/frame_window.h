@@ -47,6 +47,7 @@ public:
     ClientArea* client() const { return client_; }
     QMenuBar* menu_bar() const { return menu_bar_; }
     void place(const RECT& frame);
+    void enter_menu_bar();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -143,6 +143,10 @@ int QtBackend::menu_bar_height(HWND hwnd) {
     return bar->heightForWidth(w->width()) > 0 ? bar->heightForWidth(w->width()) : bar->sizeHint().height();
 }
 
+void QtBackend::enter_menu_bar(HWND hwnd) {
+    if (FrameWindow* w = frame(hwnd)) w->enter_menu_bar();
+}
+
 void QtBackend::invalidate(HWND hwnd) {
     if (FrameWindow* w = frame(hwnd)) w->client()->update();
 }

@@ -122,6 +122,64 @@ TEST_F(ZidodiGui, AltHOpensTheHelpMenuAndItsCloseEndsTheProgram) {
     EXPECT_FALSE(IsWindow(hWndMain));
 }
 
+// F10 is the menu key: the keyboard goes to the menu bar with "&Help"
+// highlighted and not yet open, the program's own keys wait meanwhile; Down
+// opens it, Down and Enter choose "See Another Quote", and Esc gives the
+// keyboard back to the quote, where F2 works again.
+TEST_F(ZidodiGui, F10EntersTheMenuBarAndEscLeavesIt) {
+    int paints = 0;
+    const auto highlighted = [&] { return menu_bar()->activeAction(); };
+    const int status = run({
+        [&] { press(Qt::Key_F10); },
+        [&] {
+            ASSERT_NE(highlighted(), nullptr) << "F10 highlights a menu";
+            EXPECT_EQ(highlighted(), menu_bar()->actions()[0]);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is not open yet";
+            EXPECT_EQ(QApplication::focusWidget(), menu_bar());
+            paints = paint_count();
+            now = 1001;
+            press(Qt::Key_F2);  // the menu bar has the keyboard
+        },
+        [&] {
+            EXPECT_EQ(paint_count(), paints) << "F2 reached the program while in the menu bar";
+            press(Qt::Key_Down);
+        },
+        [&] {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "Down opened the highlighted menu";
+            EXPECT_EQ(menu, menu_bar()->actions()[0]->menu());
+            ASSERT_NE(menu->activeAction(), nullptr);
+            EXPECT_EQ(menu->activeAction()->text(), "&About KIRVA...\tF1");
+            QTest::keyClick(menu, Qt::Key_Down);
+            ASSERT_NE(menu->activeAction(), nullptr);
+            EXPECT_EQ(menu->activeAction()->text(), "&See Another Quote\tF2");
+            QTest::keyClick(menu, Qt::Key_Return);
+        },
+        [&] {
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(last_drawn(), quote_at(1001)) << "Enter chose See Another Quote";
+            EXPECT_EQ(QApplication::focusWidget(), client());
+            press(Qt::Key_F10);
+        },
+        [&] {
+            EXPECT_EQ(highlighted(), menu_bar()->actions()[0]);
+            press(Qt::Key_Escape);
+        },
+        [&] {
+            EXPECT_EQ(highlighted(), nullptr) << "Esc left the menu bar";
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), client());
+            now = 1002;
+            press(Qt::Key_F2);
+        },
+        [&] {
+            EXPECT_EQ(last_drawn(), quote_at(1002)) << "F2 works again after Esc";
+            press(Qt::Key_Escape, Qt::ShiftModifier);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(ZidodiGui, EscAloneDoesNothingShiftEscCloses) {
     int paints = 0;
     const int status = run({

@@ -28,6 +28,7 @@ public:
     void set_enabled(HWND, bool) override {}
     void place_window(HWND, const RECT& r) override { placed.push_back(r); }
     int menu_bar_height(HWND) override { return menu_height; }
+    void enter_menu_bar(HWND hwnd) override { menus_entered.push_back(hwnd); }
     void invalidate(HWND) override { ++invalidations; }
     void paint_now(HWND) override { ++paints_now; }
     bool create_dialog(const platform::DialogSetup& s) override {
@@ -65,6 +66,7 @@ public:
     std::vector<platform::DialogSetup> dialogs;
     std::vector<std::pair<HWND, std::string>> texts;
     std::vector<HWND> focused;
+    std::vector<HWND> menus_entered;
     std::vector<std::string> clipboard;   // each text put on the clipboard
     std::vector<std::pair<std::string, int>> fonts;
     DWORD font_units = (DWORD{13} << 16) | 6;   // a dialog font of 6 x 13

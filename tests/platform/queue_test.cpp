@@ -118,6 +118,18 @@ const TrafficCase kTraffic[] = {
     {"AltLetterGivesASystemCharacter",
      [](HWND h) { platform::on_key(h, true, 'Q', false, platform::kModAlt); },
      {{true, WM_SYSKEYDOWN, 'Q'}, {true, WM_SYSCHAR, 'q'}}},
+    {"F10IsTheSystemsMenuKey",
+     [](HWND h) {
+         platform::on_key(h, true, VK_F10, false, 0);
+         platform::on_key(h, false, VK_F10, false, 0);
+     },
+     {{true, WM_SYSKEYDOWN, VK_F10}, {false, WM_SYSCOMMAND, SC_KEYMENU}, {true, WM_SYSKEYUP, VK_F10}}},
+    {"F10WithShiftOrCtrlIsNoMenuKey",
+     [](HWND h) {
+         platform::on_key(h, true, VK_F10, false, platform::kModShift);
+         platform::on_key(h, true, VK_F10, false, platform::kModControl);
+     },
+     {{true, WM_SYSKEYDOWN, VK_F10}, {true, WM_SYSKEYDOWN, VK_F10}}},
     {"MenuChoiceIsPostedAsCommand", [](HWND h) { platform::on_menu_command(h, 1100); },
      {{true, WM_COMMAND, 1100}}},
     {"ClicksArePosted",
@@ -163,6 +175,19 @@ const TrafficCase kTraffic[] = {
 
 INSTANTIATE_TEST_SUITE_P(Queue, TrafficTest, ::testing::ValuesIn(kTraffic),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The menu key reaches the toolkit as the window's own: F10 alone, not with
+// Shift or Ctrl.
+TEST_F(QueueTest, F10AloneHandsTheKeyboardToTheWindowsMenuBar) {
+    HWND hwnd = make_window();
+    ShowWindow(hwnd, SW_SHOW);
+    platform::on_key(hwnd, true, VK_F10, false, platform::kModShift);
+    platform::on_key(hwnd, true, VK_F10, false, platform::kModControl);
+    platform::on_key(hwnd, true, VK_F10, false, 0);
+    fake.events.push_back([] { PostQuitMessage(0); });
+    EXPECT_EQ(run_loop(), 0);
+    EXPECT_EQ(fake.menus_entered, std::vector<HWND>{hwnd});
+}
 
 TEST_F(QueueTest, CreateWindowSendsCreateSizeMoveAndQueuesNothing) {
     HWND hwnd = CreateWindow("TESTWINDOW", "T", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, instance,

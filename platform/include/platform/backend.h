@@ -97,6 +97,9 @@ public:
     virtual void place_window(HWND hwnd, const RECT& frame) = 0;
     // Height of the menu bar as the toolkit lays it out (0 without one).
     virtual int menu_bar_height(HWND hwnd) = 0;
+    // The keyboard goes to the menu bar, its first menu highlighted, until
+    // Esc or a choice; nothing for a window without one.
+    virtual void enter_menu_bar(HWND hwnd) = 0;
 
     // Painting: invalidate asks for a paint later, paint_now paints at once
     // (both end in on_paint).

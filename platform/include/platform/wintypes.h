@@ -187,6 +187,7 @@ inline constexpr WPARAM SIZE_MINIMIZED = 1;
 // system commands (wParam of WM_SYSCOMMAND)
 inline constexpr WPARAM SC_MINIMIZE = 0xF020;
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_KEYMENU = 0xF100;
 inline constexpr WPARAM SC_RESTORE = 0xF120;
 
 // ShowWindow commands
@@ -241,6 +242,7 @@ inline constexpr UINT VK_F1 = 0x70;
 inline constexpr UINT VK_F2 = 0x71;
 inline constexpr UINT VK_F3 = 0x72;
 inline constexpr UINT VK_F4 = 0x73;
+inline constexpr UINT VK_F10 = 0x79;
 
 // accelerator entry flags
 inline constexpr BYTE FVIRTKEY = 0x01;

@@ -51,6 +51,7 @@ public:
     void set_enabled(HWND hwnd, bool enabled) override { inner_->set_enabled(hwnd, enabled); }
     void place_window(HWND hwnd, const RECT& frame) override { inner_->place_window(hwnd, frame); }
     int menu_bar_height(HWND hwnd) override { return inner_->menu_bar_height(hwnd); }
+    void enter_menu_bar(HWND hwnd) override { inner_->enter_menu_bar(hwnd); }
     void invalidate(HWND hwnd) override { inner_->invalidate(hwnd); }
     void paint_now(HWND hwnd) override { inner_->paint_now(hwnd); }
     bool create_dialog(const DialogSetup& setup) override;

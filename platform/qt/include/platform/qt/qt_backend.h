@@ -28,6 +28,7 @@ public:
     void set_enabled(HWND hwnd, bool enabled) override;
     void place_window(HWND hwnd, const RECT& frame) override;
     int menu_bar_height(HWND hwnd) override;
+    void enter_menu_bar(HWND hwnd) override;
     void invalidate(HWND hwnd) override;
     void paint_now(HWND hwnd) override;
     bool create_dialog(const DialogSetup& setup) override;
