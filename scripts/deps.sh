@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils man-db dpkg-dev file procps
   weston qt6-wayland wl-clipboard xclip
   python3-pyatspi at-spi2-core dbus-daemon
+  orca speech-dispatcher python3-speechd qt6-gtk-platformtheme
   lintian appstream
   fortune-mod fortunes-min fortunes
   zlib1g-dev fortunes-de fortunes-zh fortunes-eo-iso3

@@ -103,59 +103,61 @@ def text_of(obj):
 class Events:
     """The events a reader listens for, as they come from the quote area."""
     kinds = ("object:property-change:accessible-name", "object:text-changed:insert",
-             "object:text-changed:delete", "object:visible-data-changed")
+             "object:text-changed:delete", "object:visible-data-changed", "object:state-changed:focused")
 
     def __init__(self):
         self.seen = []
         pyatspi.Registry.registerEventListener(self.heard, *self.kinds)
 
     def heard(self, event):
+        # The quote area that sends a text change is replaced straight
+        # after, and may be gone by the time its event is read: then only
+        # the program it came from is known.
         try:
-            role = event.source.getRole()
+            role, name = event.source.getRole(), event.source.name
         except Exception:
-            role = None
-        if role == pyatspi.ROLE_LABEL:
-            self.seen.append((event.type, event.detail1, event.detail2, event.any_data))
+            role, name = None, None
+        try:
+            program = event.host_application.name
+        except Exception:
+            program = None
+        if role == pyatspi.ROLE_LABEL or (role is None and program == "zidodi"):
+            self.seen.append((event.type, event.detail1, event.detail2, event.any_data, name))
 
     def take(self):
         seen, self.seen = self.seen, []
         return seen
 
 
-def named(data):
-    """The name a name change event brings: the name itself, or the name of
-    the object it brings."""
-    if isinstance(data, str):
-        return data
-    try:
-        return data.name if data.getRole() == pyatspi.ROLE_LABEL else None
-    except Exception:
-        return None
+def check_new_quote(events, before, frame, shown, why):
+    """After a key that draws another quote: the quote area reads it, the
+    text change for it came, and the quote area that shows it got the
+    focus as an object of its own. Returns the new quote and quote area."""
+    label = None
 
+    def changed():
+        nonlocal label
+        label = find(frame, pyatspi.ROLE_LABEL)
+        return label and text_of(label) != before and text_of(label)
 
-def check_new_quote(events, before, label, shown, why):
-    """After a key that draws another quote: the label shows it, and the
-    name change and the text change for it came."""
-    now = wait_for("new quote after %s" % why, 10, lambda: text_of(label) != before and text_of(label))
+    now = wait_for("new quote after %s" % why, 10, changed)
     if not now:
-        return before
+        return before, label
     pump(0.5)
     seen = events.take()
     note("%s: %r" % (why, now))
     for e in seen:
-        note("  event %s %d %d %r" % e)
+        note("  event %s %d %d %r from %r" % e)
     if now not in shown:
         fault("after %s the quote area reads %r, which is no quote of the collection as shown" % (why, now))
     if label.name != now:
         fault("after %s the quote area's name is %r, its text %r" % (why, label.name, now))
-    # Orca speaks the new name of the object with the focus, and (as text
-    # changes of a label that cannot be edited are not spoken) nothing else.
-    # Qt 6.4 sends the object itself with the change, not the name; either
-    # must lead to the new quote.
-    names = [e for e in seen if e[0] == "object:property-change:accessible-name"]
-    if not any(named(e[3]) == now for e in names):
-        fault("after %s no name change carried the new quote (a reader speaks the focused "
-              "object's new name): %r" % (why, names))
+    # A reader such as Orca 43 speaks neither the new name nor the new text
+    # of a label, but always the object that gets the focus: the quote area
+    # is a new object, named with the quote, that takes the focus.
+    focused = [e for e in seen if e[0] == "object:state-changed:focused" and e[1] == 1]
+    if not any(e[4] == now for e in focused):
+        fault("after %s no quote area named with the new quote took the focus: %r" % (why, focused))
     inserted = [e for e in seen if e[0] == "object:text-changed:insert"]
     deleted = [e for e in seen if e[0] == "object:text-changed:delete"]
     if not any(e[1] == 0 and e[2] == len(now) and e[3] == now for e in inserted):
@@ -166,7 +168,7 @@ def check_new_quote(events, before, label, shown, why):
     for state, name in ((pyatspi.STATE_FOCUSED, "focused"), (pyatspi.STATE_SHOWING, "showing")):
         if not states.contains(state):
             fault("after %s the quote area is not %s, so a reader would not speak its change" % (why, name))
-    return now
+    return now, label
 
 
 def open_dialog(app, key, title):
@@ -222,8 +224,9 @@ def main():
         keys = [action.getKeyBinding(i) for i in range(action.nActions)]
         got.append((item.name, keys))
     note("menu %r items %r" % (menu and menu.name, got))
-    want = [("About KIRVA...", ["F1"]), ("See Another Quote", ["F2"]),
-            ("Search For Quote", ["F3"]), ("Close", ["Shift+Esc"])]
+    # Each key in the three parts a reader takes, mnemonic;sequence;shortcut.
+    want = [("About KIRVA...", [";;F1"]), ("See Another Quote", [";;F2"]),
+            ("Search For Quote", [";;F3"]), ("Close", [";;Shift+Esc"])]
     if got != want:
         fault("menu items read %r, not %r" % (got, want))
 
@@ -235,14 +238,14 @@ def main():
     for attempt in range(5):
         events.take()
         xdotool("key", "F2")
-        if wait_for_change(label, quote):
+        if wait_for_change(frame, quote):
             break
         # The same quote drawn again is no news to the reader.
         pump(0.3)
         news = events.take()
         if news:
             fault("F2 drew the same quote again, yet the reader was told %r" % news)
-    quote = check_new_quote(events, quote, label, shown, "F2")
+    quote, label = check_new_quote(events, quote, frame, shown, "F2")
 
     # The About box: its button and text keep their labels as names.
     opened, about = open_dialog(app, "F1", "ABOUT KIRVA")
@@ -280,7 +283,7 @@ def main():
         xdotool("key", "Tab")
         xdotool("type", "--delay", "20", word)
         xdotool("key", "shift+Tab", "space")
-        quote = check_new_quote(events, quote, label, shown, "a found search")
+        quote, label = check_new_quote(events, quote, frame, shown, "a found search")
     else:
         fault("the Search dialog did not open on F3")
 
@@ -288,12 +291,12 @@ def main():
     xdotool("key", "shift+Escape")
 
 
-def wait_for_change(label, before):
+def wait_for_change(frame, before):
     end = time.monotonic() + 3
     while time.monotonic() < end:
         pump(0.05)
         try:
-            if text_of(label) != before:
+            if text_of(find(frame, pyatspi.ROLE_LABEL)) != before:
                 return True
         except Exception:
             pass

@@ -1,0 +1,181 @@
+"""What Orca says of KIRVA, as a user hears it.
+
+Run by orca.sh with Orca and speech-dispatcher up, speech-dispatcher writing
+each text it is given as one line of SPEECH_LOG. Starts zidodi (ZIDODI in the
+environment) on COLLECTION as a GNOME desktop would, presses keys with
+xdotool and checks what Orca said after each: the start quote, each F2
+quote in full, a found quote, the menu's items with their keys (F10 and
+Down), F2 again after Esc. The quote the window shows is read over AT-SPI.
+Exits 0 when Orca said all of it, 1 with the faults found.
+
+Usage: hear.py COLLECTION SPEECH_LOG
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pyatspi  # noqa: E402
+from reader import children, fault, faults, find, focus, note, pump, quotes_as_shown, text_of, wait_for, xdotool  # noqa: E402
+
+collection, speech_log = sys.argv[1], sys.argv[2]
+
+
+def spoken(text):
+    """Text as the speech log has it: every run of blanks one space."""
+    return " ".join(text.split())
+
+
+class Speech:
+    """The lines Orca has said, and those said since a mark."""
+
+    def __init__(self):
+        self.mark = 0
+
+    def lines(self):
+        with open(speech_log, encoding="utf-8", errors="replace") as f:
+            return [line.strip() for line in f]
+
+    def since_mark(self):
+        return self.lines()[self.mark:]
+
+    def set_mark(self):
+        self.mark = len(self.lines())
+
+    def wait(self, what, seconds, test):
+        """Waits for a line said since the mark that passes test."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            found = next((line for line in self.since_mark() if test(line)), None)
+            if found:
+                return found
+            pump(0.1)
+        fault("Orca did not say %s within %g s; it said %r" % (what, seconds, self.since_mark()))
+        return None
+
+
+def shown_quote(frame):
+    label = find(frame, pyatspi.ROLE_LABEL)
+    return text_of(label) if label else None
+
+
+def press_for_new_quote(speech, frame, before, key, why):
+    """Presses key until the window shows another quote (two draws in one
+    second give the same one), then checks Orca said it in full."""
+    for attempt in range(5):
+        time.sleep(1.1)
+        speech.set_mark()
+        xdotool("key", key)
+        now = None
+        end = time.monotonic() + 3
+        while time.monotonic() < end and not now:
+            pump(0.05)
+            try:
+                q = shown_quote(frame)
+                now = q if q and q != before else None
+            except Exception:
+                pass
+        if now:
+            break
+    else:
+        fault("%s showed no other quote in 5 tries" % why)
+        return before
+    line = speech.wait("the quote %s shows, in full" % why, 10, lambda l: spoken(now) in l)
+    note("%s: Orca said %r" % (why, line))
+    return now
+
+
+def main():
+    shown = quotes_as_shown(collection)
+    speech = Speech()
+    if not speech.wait("that it is on", 30, lambda l: l):
+        return
+    speech.set_mark()
+    # As on a GNOME desktop, where Qt takes GTK's theme and with it GTK.
+    env = dict(os.environ, XDG_CURRENT_DESKTOP="GNOME")
+    app_process = subprocess.Popen([os.environ["ZIDODI"]], cwd=os.path.dirname(collection), env=env)
+    try:
+        run(speech, shown)
+    finally:
+        try:
+            status = app_process.wait(15)
+            if status != 0:
+                fault("zidodi ended with status %d, not 0" % status)
+        except subprocess.TimeoutExpired:
+            fault("zidodi did not end after Shift+Esc")
+            app_process.kill()
+
+
+def run(speech, shown):
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = wait_for("application zidodi on the accessibility bus", 20,
+                   lambda: next((a for a in children(desktop) if a and a.name == "zidodi"), None))
+    if not app:
+        return
+    frame = wait_for("frame named KIRVA", 10, lambda: find(app, pyatspi.ROLE_FRAME, "KIRVA"))
+    if not frame:
+        return
+    # The start: the window, then the quote it shows, once the window has
+    # the keyboard (given as a window manager gives it: there is none here).
+    quote = wait_for("quote in the window", 10, lambda: shown_quote(frame))
+    focus("KIRVA")
+    speech.wait("the window's name", 15, lambda l: l.startswith("KIRVA frame"))
+    line = speech.wait("the start quote in full", 10, lambda l: spoken(quote) in l)
+    note("start: Orca said %r" % line)
+    if quote not in shown:
+        fault("the window shows %r, no quote of the collection" % quote)
+    programs = [a.name for a in children(desktop) if a]
+    if programs.count("zidodi") != 1:
+        fault("the reader's list of programs holds zidodi %d times: %r" % (programs.count("zidodi"), programs))
+
+    focus("KIRVA")
+    for _ in range(4):
+        quote = press_for_new_quote(speech, frame, quote, "F2", "F2")
+
+    # A key word only another quote holds: each quote carries its number.
+    number = re.search(r" (\d+)\n", quote)
+    word = "8" if number and number.group(1) == "7" else "7"
+    speech.set_mark()
+    xdotool("key", "F3")
+    if not focus("Search Word"):
+        fault("the Search dialog did not open on F3")
+        return
+    speech.wait("the Search dialog", 10, lambda l: l.startswith("Search Word dialog"))
+    xdotool("key", "Tab")
+    xdotool("type", "--delay", "20", word)
+    xdotool("key", "shift+Tab")
+    time.sleep(0.5)
+    quote = press_for_new_quote(speech, frame, quote, "space", "a found search")
+    if not re.search(r" %s\n" % word, quote):
+        fault("the search for %r showed %r" % (word, quote))
+
+    # The menu: F10 highlights Help, Down opens it and walks its items.
+    focus("KIRVA")
+    time.sleep(1.0)
+    speech.set_mark()
+    xdotool("key", "F10")
+    speech.wait("the highlighted menu", 10, lambda l: l.startswith("Help"))
+    items = [("About KIRVA", "F1"), ("See Another Quote", "F2"), ("Search For Quote", "F3"),
+             ("Close", "Shift+Esc")]
+    for name, key in items:
+        speech.set_mark()
+        xdotool("key", "Down")
+        line = speech.wait("menu item %s with its key %s" % (name, key), 10,
+                           lambda l, name=name, key=key: l.startswith(name) and key in l)
+        note("menu: Orca said %r" % line)
+    xdotool("key", "Escape")
+    time.sleep(0.5)
+    xdotool("key", "Escape")
+    # Out of the menu, F2 is the program's again.
+    quote = press_for_new_quote(speech, frame, quote, "F2", "F2 after the menu")
+    xdotool("key", "shift+Escape")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception as e:  # a listener that cannot listen is a fault too
+        fault("the test failed: %r" % e)
+    sys.exit(1 if faults else 0)

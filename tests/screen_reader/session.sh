@@ -1,0 +1,69 @@
+# shellcheck shell=bash
+# The desktop a screen reader test runs in, private to the test: an X server,
+# a session bus with the accessibility bus and registry it starts, and a home,
+# runtime folder and temporary folder in the scratch folder. Sourced after
+# work= (the scratch folder) is set; call start_session. Accessibility is
+# switched on the way a screen reader does it, through the bus's
+# org.a11y.Status, not by anything in the program's environment. Everything
+# it starts ends with the script; it writes only in its scratch folder.
+# The caller names its own clean-up in session_exit (it runs first).
+
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_session.sh"
+
+bus_pid=""
+# The bus and all it starts (the accessibility bus launcher, its bus and the
+# registry, which leave the bus's process tree) carry this mark.
+mark="ZIDODI_SCREEN_READER_TEST=$work"
+
+marked_processes() {
+  local p
+  for p in /proc/[0-9]*; do
+    { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "$mark" && echo "${p#/proc/}"
+  done
+}
+
+end_session() {
+  local i left
+  eval "${session_exit:-:}"
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  for i in $(seq 30); do
+    left=$(marked_processes)
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  for i in $left; do kill -TERM "$i" 2>/dev/null; done
+  sleep 0.3
+  for i in $(marked_processes); do kill -KILL "$i" 2>/dev/null; done
+  rm -rf "$work"
+}
+
+start_session() {
+  local bus_out
+  mkdir -p "$work/home" "$work/tmp" "$work/app" && mkdir -m 700 "$work/run"
+  export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
+  export GSETTINGS_BACKEND=memory PYTHONDONTWRITEBYTECODE=1
+  unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME NO_AT_BRIDGE
+  on_exit=end_session
+  start_x
+  # The session bus; the accessibility bus is started on it when first asked.
+  bus_out=$(env "$mark" dbus-daemon --session --address="unix:path=$work/run/bus" --fork \
+              --print-address=1 --print-pid=1) || { echo "the session bus did not start" >&2; exit 2; }
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_out")
+  bus_pid=$(sed -n 2p <<<"$bus_out")
+  export DBUS_SESSION_BUS_ADDRESS
+  # What a screen reader sets when it starts: the toolkits then open their
+  # accessibility bridges.
+  timeout 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true \
+    >/dev/null || { echo "the accessibility bus did not start" >&2; exit 2; }
+}
+
+# A collection whose quotes show decoding and all three kinds of line break:
+# Windows-1252 letters, an '&' and markup, which must be read as written.
+# Each quote carries its number.
+write_collection() {  # path
+  {
+    printf '\nCaf\xe9 & <b>cr\xe8me</b> 0\r\nsecond\nthird\rfourth*'   # quote 0 loses its first byte
+    for k in $(seq 1 110); do printf 'Caf\xe9 & <b>cr\xe8me</b> %d\r\nsecond\nthird\rfourth*' "$k"; done
+  } >"$1"
+}
