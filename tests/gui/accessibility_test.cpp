@@ -180,7 +180,7 @@ TEST_F(AccessibleQuote, ReadsFromAnOffsetMatchWhatWasDrawnThere) {
                 const QString want = r.length < 0 ? words.mid(r.column) : words.mid(r.column, r.length);
                 const int start = starts[index] + r.column;
                 ASSERT_GT(start, 0);
-                EXPECT_EQ(t->text(start, r.length < 0 ? -1 : start + r.length), want);
+                EXPECT_EQ(t->text(start, r.length < 0 ? -1 : start + r.length).toStdString(), want.toStdString());
                 for (int i = 0; i < want.size(); ++i) {
                     const int column = r.column + i;
                     const QRect box = t->characterRect(start + i);
