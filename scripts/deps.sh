@@ -9,6 +9,8 @@ packages=(
   # The fonts a desktop installs (Noto is the default sans of some): the
   # suite passes with them there, its tests that measure text kept to DejaVu.
   fonts-noto-core fonts-noto-cjk
+  # Line breaking and reading direction in the window's text layout.
+  libicu-dev
   xvfb xdotool x11-utils imagemagick
   strace clang libclang-rt-14-dev
   desktop-file-utils man-db dpkg-dev file procps

@@ -90,7 +90,7 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format) {
     };
     const auto lines = core::lay_out_text(shown, *rect, format, width, line_height);
     if (s) {
-        for (const auto& line : lines) s->draw_line(line.x, line.y, line.text);
+        for (const auto& line : lines) s->draw_line(line);
         s->text_shown({bytes, shown, *rect, format, ctx->transparent, line_height, lines});
     }
     return static_cast<int>(lines.size()) * line_height;

@@ -28,8 +28,11 @@ void QtPaintSurface::set_transparent(bool transparent) {
 }
 
 // drawText at a point takes the string as it is: no markup, no mnemonics.
-void QtPaintSurface::draw_line(int x, int y, std::string_view text) {
-    painter_.drawText(x, y + metrics_.ascent(), from_utf8(text));
+// It puts the line in visual order for the painter's direction, which is
+// the line's own, whatever the widget's.
+void QtPaintSurface::draw_line(const DrawnLine& line) {
+    painter_.setLayoutDirection(line.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+    painter_.drawText(line.x, line.y + metrics_.ascent(), from_utf8(line.text));
 }
 
 // A CR, a LF or both break the line on the screen; a reader gets one '\n'.

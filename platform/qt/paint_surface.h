@@ -26,7 +26,7 @@ public:
     int text_width(std::string_view text) override;
     int line_height(bool external_leading) override;
     void set_transparent(bool transparent) override;
-    void draw_line(int x, int y, std::string_view text) override;
+    void draw_line(const DrawnLine& line) override;
     void text_shown(const TextShown& shown) override;
 
     // All text shown in this paint, one DrawText after another, each line

@@ -17,7 +17,7 @@ public:
     }
     int line_height(bool leading) override { return leading ? 20 : 18; }
     void set_transparent(bool) override {}
-    void draw_line(int x, int y, std::string_view t) override { drawn.push_back({x, y, std::string(t)}); }
+    void draw_line(const platform::DrawnLine& l) override { drawn.push_back(l); }
     void text_shown(const platform::TextShown& s) override {
         shown.push_back({nullptr, std::string(s.bytes), s.box, s.format, s.transparent, s.lines, s.line_height});
     }

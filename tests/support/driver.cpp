@@ -28,7 +28,7 @@ public:
     int text_width(std::string_view text) override { return inner_.text_width(text); }
     int line_height(bool leading) override { return inner_.line_height(leading); }
     void set_transparent(bool transparent) override { inner_.set_transparent(transparent); }
-    void draw_line(int x, int y, std::string_view text) override { inner_.draw_line(x, y, text); }
+    void draw_line(const DrawnLine& line) override { inner_.draw_line(line); }
     void text_shown(const TextShown& s) override {
         inner_.text_shown(s);
         if (auto& record = hooks().recorder)

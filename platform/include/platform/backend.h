@@ -23,11 +23,14 @@ struct WindowSetup {
     int background_colour;      // a system colour index
 };
 
-// One line of a DrawText as laid out, in client pixels; text as shown (UTF-8).
+// One line of a DrawText as laid out, in client pixels; text as shown (UTF-8)
+// in its logical order. (x, y) is the top-left corner of the line as drawn;
+// a right-to-left line is drawn in visual order with that base direction.
 struct DrawnLine {
     int x;
     int y;
     std::string text;
+    bool right_to_left = false;
 };
 
 // One DrawText as the painter is told of it: the bytes it was given, the
@@ -51,8 +54,9 @@ public:
     // Height of one line, with the font's external leading when asked.
     virtual int line_height(bool external_leading) = 0;
     virtual void set_transparent(bool transparent) = 0;
-    // Draws one line of plain text with its top-left corner at (x, y).
-    virtual void draw_line(int x, int y, std::string_view text) = 0;
+    // Draws one line of plain text with its top-left corner at (line.x,
+    // line.y), in the line's direction.
+    virtual void draw_line(const DrawnLine& line) = 0;
     // The whole of one DrawText, after its lines are drawn: what a screen
     // reader is to read.
     virtual void text_shown(const TextShown& /*shown*/) {}
