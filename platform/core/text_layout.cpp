@@ -29,7 +29,8 @@ std::vector<std::string_view> paragraphs(std::string_view text) {
 }
 
 // A character of a script written without blanks between its words (Han,
-// kana, Thai and their neighbours), or an emoji: lines may break next to it
+// kana, Thai and their neighbours), or an emoji drawn as one (not a (c) or
+// (R) sign that stands among Latin words): lines may break next to it
 // where Unicode's line-breaking rules allow, since no blank ever will.
 bool written_without_blanks(UChar32 c) {
     switch (u_getIntPropertyValue(c, UCHAR_LINE_BREAK)) {
@@ -42,7 +43,7 @@ bool written_without_blanks(UChar32 c) {
     default:
         break;
     }
-    if (u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)) return true;
+    if (u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION)) return true;
     for (UScriptCode s : {USCRIPT_HAN, USCRIPT_HIRAGANA, USCRIPT_KATAKANA, USCRIPT_THAI, USCRIPT_LAO,
                           USCRIPT_KHMER, USCRIPT_MYANMAR, USCRIPT_YI})
         if (uscript_hasScript(c, s)) return true;

@@ -25,6 +25,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -33,17 +34,12 @@ constexpr MenuPopupTemplate kPopups[] = {{"&Help", kItems}};
 constexpr MenuTemplate kMenus[] = {{{"FIT", 0}, kPopups}};
 const ResourceModule kResources{"FIT", kMenus, {}, {}, {}, {}};
 
-// The widest run of the text between blanks and line breaks.
+// The widest run of the text that the layout never breaks: a word between
+// blanks, or in text without blanks as much as may not be parted.
 std::pair<int, std::string> widest_word(const std::string& shown, const platform::core::TextWidth& width) {
     std::pair<int, std::string> widest{0, ""};
-    std::size_t i = 0;
-    while (i < shown.size()) {
-        const std::size_t end = shown.find_first_of(" \r\n", i);
-        const std::string word = shown.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        if (const int w = width(word); w > widest.first) widest = {w, word};
-        if (end == std::string::npos) break;
-        i = end + 1;
-    }
+    for (std::string& run : platform::core::unbroken_runs(shown))
+        if (const int w = width(run); w > widest.first) widest = {w, std::move(run)};
     return widest;
 }
 
