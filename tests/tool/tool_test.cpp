@@ -192,6 +192,7 @@ TEST_F(Tool, CheckKnowsTheWindow) {
     std::string tall;
     for (int line = 1; line <= 20; ++line) tall += "\nLine " + std::to_string(line) + ".";
     const std::string word(60, 'W');
+    const std::string han = "\xe5\xad\xa6\xe8\x80\x8c\xe6\x97\xb6\xe4\xb9\xa0\xe4\xb9\x8b\xef\xbc\x8c\xe4\xb8\x8d\xe4\xba\xa6\xe8\xaf\xb4\xe4\xb9\x8e\xef\xbc\x9f\xe6\x9c\x89\xe6\x9c\x8b\xe8\x87\xaa\xe8\xbf\x9c\xe6\x96\xb9\xe6\x9d\xa5\xef\xbc\x8c\xe4\xb8\x8d\xe4\xba\xa6\xe4\xb9\x90\xe4\xb9\x8e\xef\xbc\x9f\xe4\xba\xba\xe4\xb8\x8d\xe7\x9f\xa5\xe8\x80\x8c\xe4\xb8\x8d\xe6\x84\xa0\xef\xbc\x8c\xe4\xb8\x8d\xe4\xba\xa6\xe5\x90\x9b\xe5\xad\x90\xe4\xb9\x8e\xef\xbc\x9f";  // 30 characters of prose, commas and question marks among them
     const struct {
         const char* name;
         std::string text;
@@ -210,6 +211,14 @@ TEST_F(Tool, CheckKnowsTheWindow) {
         {"long_but_broken_between_words", with_quote_5("\n" + std::string(30, 'w') + " " + std::string(30, 'w') + "\n"),
          {"encoding: shown as UTF-8\n./zidodi.txt: 103 quotes"},
          {"wider than a line", "cut off"}},
+        // Chinese wraps between its characters, so no run of it is a word
+        // too wide; a Latin word beside it still is.
+        {"chinese_wraps", with_quote_5("\n" + han + han + "\n"),
+         {"encoding: shown as UTF-8\n./zidodi.txt: 103 quotes"},
+         {"wider than a line", "cut off"}},
+        {"latin_word_too_long_beside_chinese", with_quote_5("\n" + han + " " + word + han + "\n"),
+         {"window: quote 5, offset " + std::to_string(q5) + ": the word \"" + word + "\" is wider than a line ("},
+         {"does not fit", "cut off"}},
         {"byte_order_mark", "\xEF\xBB\xBF" + kSound.substr(1),
          {"quote 0, offset 0: the file begins with a UTF-8 byte-order mark; quote 0 loses its first byte and shows "
           "the rest of it as \"\xC2\xBB\xC2\xBF\"; save the file without the mark\n"},
