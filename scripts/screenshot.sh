@@ -2,7 +2,8 @@
 # Takes a picture of the zidodi window, showing the shipped collection, on a
 # private Xvfb (no window manager, so no title bar: the window's own menu bar
 # and client area). Extra NAME=VALUE words go into zidodi's environment,
-# e.g. QT_SCALE_FACTOR=2.
+# e.g. QT_SCALE_FACTOR=2. SCREENSHOT_COLLECTION=FILE shows that collection
+# instead of the shipped one.
 # Usage: scripts/screenshot.sh BUILD_DIR OUTPUT.png [NAME=VALUE...]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -m 700 "$work/runtime"
-cp "$top/data/zidodi.txt" "$work/zidodi.txt"
+cp "${SCREENSHOT_COLLECTION:-$top/data/zidodi.txt}" "$work/zidodi.txt"
 
 x_start 10 -screen 0 1280x1024x24 || { cat "$work/xvfb.log" >&2; exit 1; }
 
