@@ -6,6 +6,7 @@
 #include "gui_fixture.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPalette>
@@ -42,6 +43,14 @@ const QString kClosing = QString::fromUtf8("\xe3\x80\x82\xe3\x80\x81\xef\xbc\x8c
 const QString kOpening = QString::fromUtf8("\xe3\x80\x8c\xe3\x80\x8a");
 
 class ScriptsTest : public GuiTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+// Without a font for them, ideographs are drawn as boxes and nothing here
+// would show what a reader sees.
+TEST(ScriptFonts, ChineseAndThaiCanBeDrawn) {
+    const QStringList families = QFontDatabase::families();
+    EXPECT_TRUE(families.filter(QStringLiteral("CJK")).size() > 0) << "install fonts-noto-cjk (scripts/deps.sh)";
+    EXPECT_TRUE(families.filter(QStringLiteral("Thai")).size() > 0) << "install fonts-noto-core (scripts/deps.sh)";
+}
 
 TEST_P(ScriptsTest, WrapsInsideTheBoxInReadingOrder) {
     const ScriptCase& c = GetParam();
