@@ -7,15 +7,19 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh"
 jobs=$(nproc)
 
-build_and_test() {  # folder, extra cmake options...
-  local dir=$1; shift
+build_and_test() {  # folder, the tests to run (a ctest -R pattern, "" for all), extra cmake options...
+  local dir=$1 tests=$2; shift 2
   cmake -S "$top" -B "$dir" -G Ninja -DZIDODI_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 ${tests:+-R "$tests"})
 }
 
-build_and_test "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZIDODI_SANITIZE=ON -DZIDODI_BENCH=OFF
-build_and_test "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_and_test "$top/build-sanitize" "" -DCMAKE_BUILD_TYPE=Debug -DZIDODI_SANITIZE=ON -DZIDODI_BENCH=OFF
+build_and_test "$top/build" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# With link-time optimisation, which compiles the whole program again at the
+# link: it must build, and start and run as the smoke tests drive it.
+build_and_test "$top/build-lto" '^smoke_' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DZIDODI_BENCH=OFF
 
 # The Debian package from the normal build: installed, run under Xvfb, removed.
 bash "$top/scripts/package-check.sh" "$top/build"
