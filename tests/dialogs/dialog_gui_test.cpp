@@ -412,6 +412,8 @@ struct AboutCase {
     const char* close;  // "click", "space", "esc", "title"
 };
 
+void PrintTo(const AboutCase& c, std::ostream* os) { *os << c.name; }
+
 class About : public Dialogs, public ::testing::WithParamInterface<AboutCase> {};
 
 TEST_P(About, OpensCentredOnTheClientAreaAndEachWayShutsIt) {

@@ -297,6 +297,8 @@ struct StartFailure {
     const char* text;
 };
 
+void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
+
 class StartFailureTest : public ZidodiGui, public ::testing::WithParamInterface<StartFailure> {};
 
 TEST_P(StartFailureTest, ShowsTheStringWithNoOwnerNoCaptionAndEnds) {

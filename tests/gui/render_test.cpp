@@ -43,6 +43,8 @@ struct RenderCase {
     std::vector<std::string> lines;  // UTF-8, as they must read
 };
 
+void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderTest : public GuiTest, public ::testing::WithParamInterface<RenderCase> {};
 
 TEST_P(RenderTest, PixelsAreThePlainTextLines) {

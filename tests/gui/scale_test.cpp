@@ -65,6 +65,8 @@ struct Scale {
     double factor;
 };
 
+void PrintTo(const Scale& c, std::ostream* os) { *os << c.name; }
+
 class HighDensity : public ::testing::TestWithParam<Scale> {};
 
 TEST_P(HighDensity, EverythingGrowsByTheFactorAndTheLineBreaksStay) {

@@ -17,6 +17,8 @@ struct KeyCase {
     int command;  // 0: not translated
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class AcceleratorTest : public ::testing::TestWithParam<KeyCase> {
 protected:
     void SetUp() override {

@@ -13,6 +13,8 @@ struct EncodingCase {
     std::string shown;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
 class DisplayTextTest : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(DisplayTextTest, Converts) { EXPECT_EQ(platform::display_text(GetParam().bytes), GetParam().shown); }
@@ -45,6 +47,8 @@ struct MnemonicCase {
     const char* read;
     const char* spoken;  // a button's name: also without the padding blanks
 };
+
+void PrintTo(const MnemonicCase& c, std::ostream* os) { *os << c.name; }
 
 class WithoutMnemonicsTest : public ::testing::TestWithParam<MnemonicCase> {};
 

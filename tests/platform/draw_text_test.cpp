@@ -45,6 +45,8 @@ struct LayoutCase {
     bool right_to_left = false;  // every line stands against the right margin
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 constexpr UINT kShellFlags = DT_WORDBREAK | DT_NOCLIP | DT_EXTERNALLEADING | DT_NOPREFIX;
 
 // The text and rectangle the next paint draws with.

@@ -56,6 +56,8 @@ struct BoxCase {
     QMessageBox::Icon icon;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 BoxCase g_case;
 BoxSeen g_seen;
 

@@ -90,6 +90,8 @@ struct TrafficCase {
     std::vector<Traffic> expected;
 };
 
+void PrintTo(const TrafficCase& c, std::ostream* os) { *os << c.name; }
+
 class TrafficTest : public QueueTest, public ::testing::WithParamInterface<TrafficCase> {};
 
 TEST_P(TrafficTest, MatchesTheTable) {

@@ -141,6 +141,8 @@ struct StringCase {
     const char* expected;
 };
 
+void PrintTo(const StringCase& c, std::ostream* os) { *os << "string " << c.id << " into " << c.buffer << " bytes"; }
+
 class LoadStringTest : public WindowTest, public ::testing::WithParamInterface<StringCase> {};
 
 TEST_P(LoadStringTest, CopiesUpToTheBuffer) {
