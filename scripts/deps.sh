@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
   # The fonts a desktop installs (Noto is the default sans of some): the
-  # suite passes with them there, its tests that measure text kept to DejaVu.
+  # tests that measure text keep to DejaVu; a few run on whatever is there.
   fonts-noto-core fonts-noto-cjk
   # Line breaking and reading direction in the window's text layout.
   libicu-dev
