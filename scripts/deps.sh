@@ -5,7 +5,7 @@ set -eu
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libicu-dev
   # The fonts a desktop installs (Noto is the default sans of some): the
   # tests that measure text keep to DejaVu; a few run on whatever is there.
   fonts-noto-core fonts-noto-cjk

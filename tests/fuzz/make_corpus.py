@@ -54,6 +54,11 @@ collections = {
     # search goes on to quote 1000.
     "quote_999": ([b"the", b"zzz"], b"*" + b"a*" * 998 + b" the*" + b" the*"),
     "shipped": ([b"franklin", b"the", b"*", b""], shipped),
+    # Text written without spaces, emoji, marks and full-width punctuation.
+    "without_spaces": (["吾輩".encode(), "猫".encode(), "名前".encode(), "ー".encode(), "กิน".encode(), "".encode()],
+                       "*\n吾輩は猫である。名前はまだ無い。\n* コーヒー「猫」＊*\nฉันกินข้าว*猫*東京Tower！*".encode()),
+    "emoji": (["😀".encode(), "❤️".encode(), "👍".encode(), "love".encode()],
+              "*\n😀😃 ❤️❤️ 👍🏽! 👨‍👩‍👧*\nLove。 Love™ café*".encode()),
 }
 patterns = {
     "stars": (b"*", 4),

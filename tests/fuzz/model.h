@@ -33,10 +33,17 @@ long random_number(std::uint32_t second);
 // 999 from no match (kNone), which the store cannot: both come back as 999.
 inline constexpr long kNone = -1;
 
+// Besides blanks, a token is bounded on each side of a character written
+// without spaces (Han, kana, Thai) and of an emoji; full-width punctuation
+// after a key word ends it as ASCII punctuation does. Both are worked out
+// for the whole text at once, from ICU's character properties.
 struct ModelSearch {
     std::string test;
     long counter = 0;
     long asterisk = 0;
+    std::string bounds_text;               // the text the two tables are for
+    std::vector<bool> token_bound;        // per byte offset, and the end
+    std::vector<bool> wide_punctuation;  // per byte offset, and the end
 
     long find(const std::string& given, const std::string& text);
 };

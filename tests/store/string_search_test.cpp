@@ -1,6 +1,7 @@
 // The resumable, token-anchored, case-insensitive key-word search.
 #include "store_fixture.h"
 
+#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,6 +62,29 @@ const std::string kLastAtLimit = [] {
     return t;
 }();
 
+// The 32 ASCII punctuation bytes, each right after the key word in a quote
+// of its own; then a quote where an ASCII letter follows it.
+const std::string kPunctuation = [] {
+    std::string p;
+    for (int c = 33; c <= 126; ++c)
+        if (!std::isalnum(c)) p += static_cast<char>(c);
+    return p;
+}();
+const std::string kEveryPunctuation = [] {
+    std::string t = "*";
+    for (const char c : kPunctuation) t += c == '*' ? "\nlove*" : "\nlove" + std::string(1, c) + "*";
+    return t + "\nloved*";
+}();
+const std::vector<int> kEachQuoteThenNone = [] {
+    std::vector<int> found;
+    for (size_t k = 1; k <= kPunctuation.size(); ++k) found.push_back(static_cast<int>(k));
+    found.push_back(999);
+    return found;
+}();
+
+// One sentence with no spaces: kanji, kana and full-width full stops.
+const std::string kNeko = "*\n\u543e\u8f29\u306f\u732b\u3067\u3042\u308b\u3002\u540d\u524d\u306f\u307e\u3060\u7121\u3044\u3002\n*";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SearchFromFreshState,
     ::testing::Values(
@@ -84,7 +108,41 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"full_text_no_match_empty_word", kFull, {"", ""}, {999, 999}},
         SearchCase{"full_text_no_match", kFull, {"b"}, {999}},
         SearchCase{"last_quote_at_the_limit", kLastAtLimit, {"word", "word"}, {32700, 999}},
-        SearchCase{"nothing_past_32767_bytes", kFull + " word", {"word"}, {999}}),
+        SearchCase{"nothing_past_32767_bytes", kFull + " word", {"word"}, {999}},
+        // Every printable ASCII byte that is not a letter, digit or blank ends a word.
+        SearchCase{"each_ascii_punctuation_ends_a_word", kEveryPunctuation,
+                   std::vector<std::string>(kPunctuation.size() + 1, "love"), kEachQuoteThenNone},
+        // Text written without spaces: each character bounds a token.
+        SearchCase{"han_word_at_the_start", kNeko, {"\u543e\u8f29"}, {1}},
+        SearchCase{"han_between_kana", kNeko, {"\u732b"}, {1}},
+        SearchCase{"han_after_full_width_full_stop", kNeko, {"\u540d\u524d"}, {1}},
+        SearchCase{"kana_inside", kNeko, {"\u3067\u3042\u308b"}, {1}},
+        SearchCase{"key_word_ends_inside_a_character", kNeko, {"\u732b\xe3\x81"}, {999}},
+        SearchCase{"each_quote_once_in_text_without_spaces", "*\u732b\u3068\u732b*\u72ac*\u304a\u732b\u3055\u3093*",
+                   {"\u732b", "\u732b", "\u732b"}, {1, 3, 999}},
+        SearchCase{"glued_to_its_star", "*\u732b*", {"\u732b"}, {1}},
+        SearchCase{"katakana_with_length_mark", "*\u30b3\u30fc\u30d2\u30fc\u304c\u597d\u304d*",
+                   {"\u30d2\u30fc", "\u597d\u304d"}, {1, 1}},
+        SearchCase{"thai_word", "*\n\u0e09\u0e31\u0e19\u0e01\u0e34\u0e19\u0e02\u0e49\u0e32\u0e27*",
+                   {"\u0e01\u0e34\u0e19", "\u0e02\u0e49\u0e32\u0e27"}, {1, 1}},
+        // A Thai vowel mark belongs to the letter before it.
+        SearchCase{"thai_never_before_its_vowel_mark", "*\n\u0e01\u0e34\u0e19*", {"\u0e01"}, {999}},
+        SearchCase{"latin_word_after_han", "*\n\u6771\u4eacTower*", {"tower", "tow"}, {1, 999}},
+        SearchCase{"han_word_before_latin", "*\n\u6771\u4eacTower*", {"\u6771\u4eac"}, {1}},
+        SearchCase{"latin_word_before_full_width_punctuation",
+                   "*\nLove\u3002*\nLove\uff01*\nLove\u300d*\nLove\uff5e*\nLove\uff41*",
+                   {"love", "love", "love", "love", "love"}, {1, 2, 3, 4, 999}},
+        // Full-width punctuation ends a word; it does not start one.
+        SearchCase{"latin_word_after_full_width_bracket", "*\n\u300cLove\u300d*", {"love"}, {999}},
+        SearchCase{"han_word_after_full_width_bracket", "*\n\u300c\u732b\u300d*", {"\u732b"}, {1}},
+        SearchCase{"emoji_before_emoji", "*\n\U0001f600\U0001f603*", {"\U0001f600", "\U0001f603"}, {1, 1}},
+        SearchCase{"emoji_with_presentation_selector", "*\nI \u2764\ufe0f\u2764\ufe0f you*",
+                   {"\u2764\ufe0f"}, {1}},
+        SearchCase{"never_before_a_skin_tone", "*\n\U0001f44d\U0001f3fd!*", {"\U0001f44d", "\U0001f44d\U0001f3fd"},
+                   {999, 1}},
+        SearchCase{"text_symbol_is_no_boundary", "*\nTrade\u2122 mark*", {"trade"}, {999}},
+        SearchCase{"latin_accents_stay_inside_a_word", "*\ncaf\u00e9s*", {"caf\u00e9", "caf"}, {999, 999}},
+        SearchCase{"windows_1252_stays_bytes", "*\ncaf\xe9\x93x*", {"caf\xe9"}, {999}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Search, ARandomPickDoesNotMoveThePosition) {
