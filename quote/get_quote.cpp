@@ -37,8 +37,28 @@ LoadResult load_quote_text(HFILE quote_file, const char* name) {
         MessageBox(load_messages.owner, read_error_text(load_messages.text, load_messages.size, name), nullptr,
                    MB_ICONEXCLAMATION);
     }
+    const long got = IOStatus > 0 ? IOStatus : 0;
+    // Text saved as UTF-16 ("Unicode") is half NUL bytes, so it would show
+    // as a blank window: it is refused with a box that says how to mend it.
+    if (got >= 2 && (std::memcmp(pEditBuffer, "\xFF\xFE", 2) == 0 || std::memcmp(pEditBuffer, "\xFE\xFF", 2) == 0)) {
+        MessageBox(load_messages.owner, utf16_text(load_messages.text, load_messages.size, name), "FILE ERROR",
+                   MB_ICONHAND);
+        LocalUnlock(hEditBuffer);
+        LocalFree(hEditBuffer);
+        hEditBuffer = nullptr;
+        pEditBuffer = nullptr;
+        return {LoadStatus::utf16, 0, size, {}};
+    }
+    // A UTF-8 byte-order mark is no text: the text starts after it, and
+    // quote 0 loses the byte after the mark as it would lose the first.
+    long skipped = 0;
+    if (got >= 3 && std::memcmp(pEditBuffer, kUtf8ByteOrderMark, 3) == 0) {
+        skipped = 3;
+        std::memmove(pEditBuffer, pEditBuffer + skipped, static_cast<size_t>(got - skipped));
+        std::memset(pEditBuffer + got - skipped, 0, static_cast<size_t>(skipped));
+    }
     LocalUnlock(hEditBuffer);
-    return {whole ? LoadStatus::loaded : LoadStatus::short_read, 0, size, {}};
+    return {whole ? LoadStatus::loaded : LoadStatus::short_read, 0, size, {}, skipped};
 }
 
 LoadResult load_quotes(const char* open_name, const char* name) {

@@ -18,3 +18,11 @@ char* read_error_text(char* out, std::size_t size, const char* name) {
     std::snprintf(out, size, "Error reading %s.", name);
     return out;
 }
+
+char* utf16_text(char* out, std::size_t size, const char* name) {
+    std::snprintf(out, size,
+                  "%s is saved as UTF-16 (\"Unicode\"), which KIRVA cannot read.\n"
+                  "Save it again as UTF-8, or convert it with\niconv -f UTF-16 -t UTF-8 %s > new.txt",
+                  name, name);
+    return out;
+}

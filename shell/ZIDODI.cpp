@@ -187,7 +187,10 @@ void CopyQuote(HWND hWnd) {
     HANDLE hMem;
     char* lpMem;
 
-    // Blank lines before the quote are left out, each with its line break...
+    // The blank that "* " puts between the '*' and the first word belongs
+    // to the collection's layout, not to the quote...
+    if (*lpFirst == ' ') lpFirst++;
+    // ...blank lines before the quote are left out, each with its line break...
     while ((lpLine = std::strpbrk(lpFirst, "\r\n")) != nullptr && IsBlankLine(lpFirst, lpLine))
         lpFirst = lpLine + ((lpLine[0] == '\r' && lpLine[1] == '\n') ? 2 : 1);
     // ...and so are those after it, each with the line break before it.

@@ -23,8 +23,9 @@ constexpr long kLastDraw = QUOTE_DRAWS - 1;
 struct Collection {
     const char* text;
     long length;      // what the store reads: up to the first NUL
-    long file_bytes;  // the file's size
+    long file_bytes;  // the file's size, less a byte-order mark the load skipped
     LoadStatus load;
+    long skipped;  // a byte-order mark before the text: offsets in the file count it
     std::vector<QuoteSpan> quotes;
     long last_quote() const { return static_cast<long>(quotes.size()) - 1; }
 };
@@ -57,6 +58,28 @@ bool has_non_ascii(const char* text, long start, long end) {
     return false;
 }
 
+// A byte the report must show that may not be text on its own: printable
+// ASCII as it stands, any other as \xNN, so the report is always UTF-8.
+std::string shown_byte(unsigned char b) {
+    if (b > 0x20 && b < 0x7F) return std::string(1, static_cast<char>(b));
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+    return escaped;
+}
+
+// Bytes of a quote as the window shows them (UTF-8, or Windows-1252 made
+// UTF-8), control bytes escaped.
+std::string shown_text(std::string_view bytes) {
+    const ShownEncoding e = shown_encoding(bytes);
+    const std::string text = e.utf8 ? std::string(bytes.substr(0, e.length)) : utf8_from_windows_1252(bytes);
+    std::string out;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        out += b < 0x20 || b == 0x7F ? shown_byte(b) : std::string(1, c);
+    }
+    return out;
+}
+
 bool draw_shows_text(const Collection& c, long k) {
     return k <= c.last_quote() && c.quotes[k].length() > 0 && !only_blanks(c.text, c.quotes[k]);
 }
@@ -84,26 +107,23 @@ Findings quote_not_found(const Collection& c) {
              "a search that finds this quote says no quotes were found (999 means none found)"}};
 }
 
-// A UTF-8 byte-order mark: quote 0 loses its first byte, and what is left
-// of the mark is not UTF-8, so it shows.
-bool begins_with_byte_order_mark(const Collection& c) {
-    return c.length >= 3 && std::memcmp(c.text, "\xEF\xBB\xBF", 3) == 0;
-}
-
+// A UTF-8 byte-order mark: the program skips it, but other programs that
+// read the file as bytes show it or count it.
 Findings byte_order_mark(const Collection& c) {
-    if (!begins_with_byte_order_mark(c)) return {};
-    return {{0, 0,
-             "the file begins with a UTF-8 byte-order mark; quote 0 loses its first byte and shows the rest of it "
-             "as \"\xC2\xBB\xC2\xBF\"; save the file without the mark",
+    if (c.skipped == 0) return {};
+    // At the file's first byte, before the text's offset 0.
+    return {{0, -c.skipped,
+             "the file begins with a UTF-8 byte-order mark, which the program skips (quote 0 loses the byte after "
+             "it); save the file without the mark for other programs",
              false}};
 }
 
-// Quote 0 never shows the file's first byte: harmless when it is a line
-// break, a lost letter otherwise (a byte-order mark is its own finding).
+// Quote 0 never shows the text's first byte: harmless when it is a line
+// break, a lost letter otherwise.
 Findings quote_zero_letter(const Collection& c) {
-    if (begins_with_byte_order_mark(c) || c.length == 0 || c.text[0] == '*' || blank_byte(c.text[0]) || c.quotes[0].length() == 0) return {};
+    if (c.length == 0 || c.text[0] == '*' || blank_byte(c.text[0]) || c.quotes[0].length() == 0) return {};
     return {{0, 0,
-             std::string("its first byte '") + c.text[0] +
+             "its first byte '" + shown_byte(static_cast<unsigned char>(c.text[0])) +
                  "' is never shown (quote 0 always loses it); begin the file with a line break"}};
 }
 
@@ -201,8 +221,9 @@ Findings encoding(const Collection& c) {
 
 // A warning about how the window shows a quote, set apart by its label as
 // the encoding line is: it depends on the fonts of this machine.
-Finding window_warning(long quote, long offset, const std::string& what) {
-    return note("window: quote " + std::to_string(quote) + ", offset " + std::to_string(offset) + ": " + what);
+Finding window_warning(const Collection& c, long quote, long offset, const std::string& what) {
+    return note("window: quote " + std::to_string(quote) + ", offset " + std::to_string(offset + c.skipped) + ": " +
+                what);
 }
 
 // Each quote laid out as the window lays it out: one whose last line ends
@@ -223,13 +244,13 @@ Findings window_layout(const Collection& c) {
         if (c.quotes[k].length() == 0) continue;
         if (q.bottom > fit->client_height) {
             ++too_tall;
-            found.push_back(window_warning(k, c.quotes[k].start,
+            found.push_back(window_warning(c, k, c.quotes[k].start,
                                            std::to_string(q.lines) + " lines, but the window shows " +
                                                std::to_string(whole_lines) + " whole; the rest is cut off below it"));
         }
         if (q.widest_word > fit->box_width)
-            found.push_back(window_warning(k, c.quotes[k].start,
-                                           "the word \"" + q.word + "\" is wider than a line (" +
+            found.push_back(window_warning(c, k, c.quotes[k].start,
+                                           "the word \"" + shown_text(q.word) + "\" is wider than a line (" +
                                                std::to_string(q.widest_word) + " of " +
                                                std::to_string(fit->box_width) + " pixels) and runs past its right edge"));
     }
@@ -249,15 +270,16 @@ std::string summary(const std::string& name, const Collection& c) {
     for (const QuoteSpan& q : c.quotes) quotes += q.length() > 0;
     long draws_with_text = 0;
     for (long k = 0; k <= kLastDraw; ++k) draws_with_text += draw_shows_text(c, k);
-    return name + ": " + std::to_string(quotes) + " quotes, " + std::to_string(c.file_bytes) + " bytes, " +
+    return name + ": " + std::to_string(quotes) + " quotes, " + std::to_string(c.file_bytes + c.skipped) + " bytes, " +
            std::to_string(draws_with_text) + " of " + std::to_string(QUOTE_DRAWS) + " random draws give text";
 }
 
-void print(const Finding& f) {
+// Offsets are the file's, so they count a byte-order mark before the text.
+void print(const Finding& f, long skipped) {
     if (f.quote < 0) {
         std::printf("%s\n", f.what.c_str());
     } else {
-        std::printf("quote %ld, offset %ld: %s\n", f.quote, f.offset, f.what.c_str());
+        std::printf("quote %ld, offset %ld: %s\n", f.quote, f.offset + skipped, f.what.c_str());
     }
 }
 
@@ -283,22 +305,43 @@ int report_too_large(const std::string& name, const LoadResult& load) {
     return kExitProblem;
 }
 
+// Saved as UTF-16, so not loaded: one finding says so and how to mend it,
+// instead of the NUL bytes every other byte of it would be.
+int report_utf16(const std::string& name, const LoadResult& load) {
+    unsigned char mark[2] = {0, 0};
+    OFSTRUCT again{};
+    const HFILE fd = OpenFile(load.path.c_str(), &again, OF_READ);
+    if (fd >= 0) {
+        if (read(fd, mark, sizeof mark) != static_cast<ssize_t>(sizeof mark)) mark[0] = 0;
+        close(fd);
+    }
+    const char* form = mark[0] == 0xFF ? "UTF-16 LE" : "UTF-16 BE";
+    std::printf("offset 0: the file is saved as %s (it begins with the byte-order mark %s), which the program "
+                "cannot read; save it again as UTF-8, or convert it: iconv -f UTF-16 -t UTF-8 %s > new.txt\n",
+                form, mark[0] == 0xFF ? "FF FE" : "FE FF", name.c_str());
+    std::printf("%s: %ld bytes, %s, not loaded\n", name.c_str(), load.size, form);
+    return kExitProblem;
+}
+
 }  // namespace
 
 int run_check(const ToolOptions& options) {
     const LoadResult load = load_collection(options);
     // The path the load found, so the report says which file it is about.
     const std::string name = load.path.empty() ? collection_name(options) : load.path;
-    if (!load.ok()) return load.status == LoadStatus::too_large ? report_too_large(name, load) : kExitProblem;
+    if (load.status == LoadStatus::too_large) return report_too_large(name, load);
+    if (load.status == LoadStatus::utf16) return report_utf16(name, load);
+    if (!load.ok()) return kExitProblem;
 
     const long length = quote_text_length(pEditBuffer);
-    const Collection collection{pEditBuffer, length, load.size, load.status, quote_spans(pEditBuffer, length)};
+    const Collection collection{pEditBuffer, length, load.size - load.skipped, load.status, load.skipped,
+                                quote_spans(pEditBuffer, length)};
     Findings findings;
     for (const Check check : kChecks) {
         Findings found = check(collection);
         findings.insert(findings.end(), found.begin(), found.end());
     }
-    for (const Finding& f : findings) print(f);
+    for (const Finding& f : findings) print(f, collection.skipped);
     std::printf("%s\n", summary(name, collection).c_str());
     const bool sound = std::none_of(findings.begin(), findings.end(), [](const Finding& f) { return f.problem; });
     return sound ? kExitOk : kExitProblem;

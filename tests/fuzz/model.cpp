@@ -7,7 +7,11 @@
 
 namespace fuzz {
 
-Model::Model(const std::string& loaded) : text(loaded.substr(0, loaded.find('\0'))) {
+std::string loaded_from(const std::string& file) { return file.rfind("\xEF\xBB\xBF", 0) == 0 ? file.substr(3) : file; }
+
+bool utf16_file(const std::string& file) { return file.rfind("\xFF\xFE", 0) == 0 || file.rfind("\xFE\xFF", 0) == 0; }
+
+Model::Model(const std::string& file) : text(loaded_from(file).substr(0, loaded_from(file).find('\0'))) {
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == '*') stars.push_back(i);
 }

@@ -12,12 +12,19 @@ namespace fuzz {
 inline constexpr size_t kQuoteBytes = 399;
 inline constexpr size_t kWordBytes = 63;
 
-// The quote text as the store sees it: up to the first NUL.
+// What a load of file leaves in the store's block: the file less a UTF-8
+// byte-order mark at its start.
+std::string loaded_from(const std::string& file);
+// Whether file begins with a UTF-16 byte-order mark, which the load refuses.
+bool utf16_file(const std::string& file);
+
+// The quote text as the store sees it: what the load left, up to the
+// first NUL.
 struct Model {
     std::string text;
     std::vector<size_t> stars;  // positions of every '*'
 
-    explicit Model(const std::string& loaded);
+    explicit Model(const std::string& file);
     // Quote num as szText must hold it: quote 0 without its first byte, any
     // other the bytes after the num-th '*' up to the next, cut to 399 bytes.
     std::string quote(long num) const;

@@ -76,11 +76,22 @@ bool load(const std::string& file, std::uint32_t second) {
               "the refusal box is not the one the program shows");
         return false;
     }
+    if (utf16_file(file)) {
+        check(loaded.status == LoadStatus::utf16 && pEditBuffer == nullptr, "a UTF-16 file loaded");
+        check(boxes.size() == 1 && boxes[0].caption == std::string("FILE ERROR") && boxes[0].type == MB_ICONHAND &&
+                  boxes[0].text.rfind("zidodi.txt is saved as UTF-16", 0) == 0,
+              "a UTF-16 file was refused without its box");
+        return false;
+    }
     check(loaded.status == LoadStatus::loaded && loaded.size == static_cast<long>(file.size()),
           "a loadable file was refused", static_cast<long>(file.size()));
     check(boxes.empty(), "a whole read warned", static_cast<long>(boxes.size()));
     check(pEditBuffer != nullptr, "no text after a load");
-    check(std::memcmp(pEditBuffer, file.data(), file.size()) == 0 && pEditBuffer[file.size()] == '\0',
+    const std::string text = loaded_from(file);
+    check(loaded.skipped == static_cast<long>(file.size() - text.size()), "a byte-order mark was not skipped");
+    check(std::memcmp(pEditBuffer, text.data(), text.size()) == 0 &&
+              std::string(pEditBuffer + text.size(), file.size() + 1 - text.size()) ==
+                  std::string(file.size() + 1 - text.size(), '\0'),
           "the text is not the file's bytes");
     return true;
 }
@@ -122,7 +133,8 @@ void spans_and_compare(const Model& model) {
 }
 
 void check_text_unchanged(const std::string& file) {
-    check(std::memcmp(pEditBuffer, file.data(), file.size()) == 0, "picks or searches changed the text");
+    const std::string text = loaded_from(file);
+    check(std::memcmp(pEditBuffer, text.data(), text.size()) == 0, "picks or searches changed the text");
 }
 
 }  // namespace fuzz

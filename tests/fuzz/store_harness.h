@@ -19,8 +19,9 @@ void check(bool ok, const char* what, long detail = 0);
 std::uint32_t take(const std::uint8_t* data, size_t size, size_t& at, int n);
 
 // Loads file into a fresh store with the clock at second. Checks a file
-// over the limit is refused with the program's box and returns false;
-// otherwise checks the text is the file's bytes and returns true.
+// over the limit or in UTF-16 is refused with the program's box and
+// returns false; otherwise checks the text is the file's bytes (less a
+// UTF-8 byte-order mark) and returns true.
 bool load(const std::string& file, std::uint32_t second);
 
 // Picks num and compares szText with the model.
@@ -35,7 +36,7 @@ void draw_and_compare(const Model& model);
 // answer, so that "none" and "quote 999" stay apart.
 long search_and_compare(ModelSearch& expected, const Model& model, const std::string& word);
 
-// Checks the text after picks and searches is still the file's bytes.
+// Checks the text after picks and searches is still what the load left.
 void check_text_unchanged(const std::string& file);
 
 }  // namespace fuzz

@@ -1,6 +1,6 @@
 // Ctrl+C and Ctrl+Insert put the quote shown on the clipboard: its text as
 // the window decodes it, each of its own line breaks one newline, without
-// the blank lines before and after it.
+// the blank after its '*' and the blank lines before and after it.
 #include "gui_fixture.h"
 
 #include <QApplication>
@@ -13,6 +13,7 @@ struct CopyCase {
     std::string quote;     // the bytes of every quote in the collection
     std::string copied;    // UTF-8, as a paste gives it back
     bool wraps = false;    // the window breaks a line of it
+    std::string drawn_before = "";  // what the window draws before the copy's first line
 };
 
 std::string clipboard_text() { return QGuiApplication::clipboard()->text().toStdString(); }
@@ -42,9 +43,11 @@ TEST_P(CopyTheQuote, CtrlCCopiesTheQuoteAsShown) {
         [&] { press(Qt::Key_C, Qt::ControlModifier); },
         [&] {
             EXPECT_EQ(clipboard_text(), c.copied);
-            // Unwrapped, the lines drawn are the lines copied.
-            if (c.wraps) EXPECT_NE(drawn_text(last_lines()), c.copied) << "the quote wraps";
-            else EXPECT_EQ(drawn_text(last_lines()), c.copied);
+            // Unwrapped, the lines drawn are the lines copied, the first
+            // with the blank after the '*' that the copy leaves out.
+            const std::string drawn = c.drawn_before + c.copied;
+            if (c.wraps) EXPECT_NE(drawn_text(last_lines()), drawn) << "the quote wraps";
+            else EXPECT_EQ(drawn_text(last_lines()), drawn);
             press(Qt::Key_Escape, Qt::ShiftModifier);
         },
     });
@@ -57,7 +60,14 @@ const CopyCase kQuotes[] = {
      "Well done is better than well said.\n  -- Benjamin Franklin"},
     {"BlankLinesOfSpacesAroundAndOneInside", "\n  \n\tFirst\n\n  second\n \t\n", "\tFirst\n\n  second"},
     {"LoneCarriageReturns", "\rOne\rTwo\r", "One\nTwo"},
-    {"NoLineBreakAtAll", " Tight quote", " Tight quote"},
+    {"NoLineBreakAtAll", "Tight quote", "Tight quote"},
+    // "* " before the first word, as collections are written.
+    {"TheBlankAfterTheStarLeftOut", " Well done is better than well said.\r\n  -- Benjamin Franklin\r\n",
+     "Well done is better than well said.\n  -- Benjamin Franklin", false, " "},
+    {"OnlyOneBlankLeftOut", "  Two blanks", " Two blanks", false, " "},
+    {"ABlankAfterALineBreakStays", "\r\n Indented\r\n", " Indented"},
+    {"ATabAfterTheStarStays", "\tTabbed", "\tTabbed"},
+    {"TheBlankThenBlankLines", " \r\n\r\nLater\r\n", "Later"},
     {"Windows1252", "\r\nCaf\xe9 \x93quoted\x94 & more\r\n", "Caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9d & more"},
     {"Utf8", "\r\nNa\xc3\xafve \xe2\x80\x93 fa\xc3\xa7" "ade\r\n", "Na\xc3\xafve \xe2\x80\x93 fa\xc3\xa7" "ade"},
     {"OnlyBlanks", "\r\n   \r\n\t\r\n", ""},

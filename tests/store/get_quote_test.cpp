@@ -30,6 +30,7 @@ struct LoadCase {
     int error_code;  // OfStruct.nErrCode afterwards
     std::vector<ExpectedBox> boxes;
     LoadStatus status;  // what load_quotes says of it
+    std::optional<std::string> text = std::nullopt;  // the text loaded, where it is not the whole file
 };
 
 // Named in test listings by its case name.
@@ -77,10 +78,14 @@ TEST_P(GetQuoteLoads, AsTheFailureTableSays) {
     }
     if (c.result == 0) {
         // The whole file, byte for byte, then a NUL.
+        const std::string& text = c.text ? *c.text : *c.file;
         ASSERT_NE(pEditBuffer, nullptr);
-        EXPECT_EQ(std::string(pEditBuffer, c.file->size()), *c.file);
-        EXPECT_EQ(pEditBuffer[c.file->size()], '\0');
+        EXPECT_EQ(std::string(pEditBuffer, text.size()), text);
+        EXPECT_EQ(std::string(pEditBuffer + text.size(), c.file->size() + 1 - text.size()),
+                  std::string(c.file->size() + 1 - text.size(), '\0'));
         EXPECT_EQ(FileStatus.st_size, static_cast<off_t>(c.file->size()));
+    } else {
+        EXPECT_EQ(pEditBuffer, nullptr) << "no text after a refusal";
     }
 }
 
@@ -96,11 +101,20 @@ TEST_P(GetQuoteLoads, LoadQuotesSaysWhatHappened) {
     EXPECT_EQ(r.error, c.error_code);
     EXPECT_EQ(r.size, c.file ? static_cast<long>(c.file->size()) : 0);
     EXPECT_EQ(r.path, c.file ? "./zidodi.txt" : "");
+    EXPECT_EQ(r.skipped, c.text ? static_cast<long>(c.file->size() - c.text->size()) : 0);
     EXPECT_EQ(boxes_.size(), c.boxes.size());
 }
 
 const std::string kLimit = "*" + std::string(32765, 'a') + "*";  // 32767 bytes
 const std::string kTooBig = kLimit + "b";                       // 32768 bytes
+
+// Windows' "Unicode" and "UTF-8 with BOM" saves of one small collection.
+const std::string kUtf16Le = "\xFF\xFE*\0\r\0\n\0O\0n\0e\0.\0\r\0\n\0*\0"s;
+const std::string kUtf16Be = "\xFE\xFF\0*\0\r\0\n\0O\0n\0e\0.\0\r\0\n\0*"s;
+const std::string kUtf16Box =
+    "zidodi.txt is saved as UTF-16 (\"Unicode\"), which KIRVA cannot read.\nSave it again as UTF-8, or convert it "
+    "with\niconv -f UTF-16 -t UTF-8 zidodi.txt > new.txt";
+const std::string kWithBom = "\xEF\xBB\xBF\nCaf\xC3\xA9 cr\xC3\xA8me\n*\r\nOne.\r\n*";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GetQuoteLoads,
@@ -120,7 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"crlf_and_ctrl_z_kept", "*\r\nOne.\r\n*\r\nTwo.\r\n*\x1a", kLocalHeapBytes, 0, 0, {},
                  LoadStatus::loaded},
         LoadCase{"no_memory_for_the_block", "*a*b*c*", 7, 1, 0, {{"Not enough memory.", std::nullopt, MB_ICONHAND}},
-                 LoadStatus::no_memory}),
+                 LoadStatus::no_memory},
+        LoadCase{"utf16_le_refused", kUtf16Le, kLocalHeapBytes, 1, 0, {{kUtf16Box, "FILE ERROR", MB_ICONHAND}},
+                 LoadStatus::utf16},
+        LoadCase{"utf16_be_refused", kUtf16Be, kLocalHeapBytes, 1, 0, {{kUtf16Box, "FILE ERROR", MB_ICONHAND}},
+                 LoadStatus::utf16},
+        LoadCase{"utf16_mark_alone_refused", "\xFF\xFE", kLocalHeapBytes, 1, 0, {{kUtf16Box, "FILE ERROR", MB_ICONHAND}},
+                 LoadStatus::utf16},
+        // One byte of it is Windows-1252 text, and so is a mark further in.
+        LoadCase{"lone_ff_is_text", "\xFF", kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded},
+        LoadCase{"utf16_mark_inside_is_text", "*\xFF\xFE*", kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded},
+        LoadCase{"utf8_byte_order_mark_skipped", kWithBom, kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded,
+                 kWithBom.substr(3)},
+        LoadCase{"utf8_byte_order_mark_alone", "\xEF\xBB\xBF", kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded, ""},
+        LoadCase{"utf8_byte_order_mark_inside_kept", "*\xEF\xBB\xBF*", kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded},
+        LoadCase{"part_of_a_byte_order_mark_kept", "\xEF\xBB*", kLocalHeapBytes, 0, 0, {}, LoadStatus::loaded}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GetQuoteLoads, EverythingAfterANulIsInvisible) {
@@ -131,6 +159,22 @@ TEST_F(GetQuoteLoads, EverythingAfterANulIsInvisible) {
     PickQuote(3);
     EXPECT_STREQ(szText, "");
     EXPECT_EQ(StringSearch("four", pEditBuffer), QUOTE_NOT_FOUND);
+}
+
+// Past a byte-order mark, quote 0 loses the byte after it, as it loses the
+// first byte of any other file, and shows the rest as UTF-8.
+TEST_F(GetQuoteLoads, QuoteZeroAfterAByteOrderMark) {
+    const struct {
+        std::string file;
+        std::string quote_0;
+    } cases[] = {{kWithBom, "Caf\xC3\xA9 cr\xC3\xA8me\n"}, {"\xEF\xBB\xBFXCaf\xC3\xA9*", "Caf\xC3\xA9"}};
+    for (const auto& c : cases) {
+        store_test::fresh_store();
+        store_test::write_file(dir_ / "zidodi.txt", c.file);
+        ASSERT_EQ(GetQuote(), 0);
+        PickQuote(0);
+        EXPECT_EQ(std::string(szText), c.quote_0);
+    }
 }
 
 TEST_F(GetQuoteLoads, PicksTheFirstQuote) {

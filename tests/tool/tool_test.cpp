@@ -112,6 +112,8 @@ TEST_P(CheckReports, EachFindingWithQuoteAndOffset) {
     const ToolRun r = run({"check"});
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     expect_lines(r.out, c.lines);
+    // Whatever the file holds, the report is text: bytes that are not are escaped.
+    EXPECT_EQ(shown_encoding(r.out).first_bad, r.out.size()) << r.out;
 }
 
 const std::string kSound = sound_collection();
@@ -151,6 +153,32 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"note: 102 quotes begin right after their '*', so F3 cannot find their first word; put a space or "
                    "a line break after each '*'"}},
+        CheckCase{"quote_zero_loses_a_byte_that_is_not_text",
+                  "\xFFQuote zero.\n" + kSound.substr(kSound.find('*')),
+                  1,
+                  {"quote 0, offset 0: its first byte '\\xFF' is never shown (quote 0 always loses it); begin the file "
+                   "with a line break"}},
+        CheckCase{"quote_zero_loses_half_a_character",
+                  "\xC3\xA9t\xC3\xA9.\n" + kSound.substr(kSound.find('*')),
+                  1,
+                  {"quote 0, offset 0: its first byte '\\xC3' is never shown (quote 0 always loses it); begin the file "
+                   "with a line break"}},
+        // The load skips the mark, so quote 0 loses the byte after it; offsets
+        // are the file's.
+        CheckCase{"byte_order_mark_then_a_letter",
+                  "\xEF\xBB\xBFQuote zero.\n" + kSound.substr(kSound.find('*')),
+                  1,
+                  {"quote 0, offset 0: the file begins with a UTF-8 byte-order mark, which the program skips (quote 0 "
+                   "loses the byte after it); save the file without the mark for other programs",
+                   "quote 0, offset 3: its first byte 'Q' is never shown (quote 0 always loses it); begin the file with "
+                   "a line break",
+                   "encoding: shown as UTF-8",
+                   "./zidodi.txt: 103 quotes, " + std::to_string(15 + kSound.size() - kSound.find('*')) +
+                       " bytes, 103 of 103 random draws give text"}},
+        CheckCase{"byte_order_mark_offsets_count_it",
+                  "\xEF\xBB\xBF\nA\x07 bell\n*" + kSound.substr(kSound.find('*') + 1),
+                  1,
+                  {"quote 0, offset 5: control byte 0x07"}},
         CheckCase{"quote_zero_only_one_byte",
                   "x" + kSound.substr(kSound.find('*')),
                   1,
@@ -208,6 +236,10 @@ TEST_F(Tool, CheckKnowsTheWindow) {
          {"window: quote 5, offset " + std::to_string(q5) + ": the word \"" + word + "\" is wider than a line (",
           " pixels) and runs past its right edge\n"},
          {"does not fit", "cut off"}},
+        // As the window shows it: Windows-1252 made UTF-8.
+        {"windows_1252_word_too_long", with_quote_5("\nA " + word + "\xE9 word.\n"),
+         {"window: quote 5, offset " + std::to_string(q5) + ": the word \"" + word + "\xC3\xA9\" is wider than a line ("},
+         {}},
         {"long_but_broken_between_words", with_quote_5("\n" + std::string(30, 'w') + " " + std::string(30, 'w') + "\n"),
          {"encoding: shown as UTF-8\n./zidodi.txt: 103 quotes"},
          {"wider than a line", "cut off"}},
@@ -219,10 +251,11 @@ TEST_F(Tool, CheckKnowsTheWindow) {
         {"latin_word_too_long_beside_chinese", with_quote_5("\n" + han + " " + word + han + "\n"),
          {"window: quote 5, offset " + std::to_string(q5) + ": the word \"" + word + "\" is wider than a line ("},
          {"does not fit", "cut off"}},
-        {"byte_order_mark", "\xEF\xBB\xBF" + kSound.substr(1),
-         {"quote 0, offset 0: the file begins with a UTF-8 byte-order mark; quote 0 loses its first byte and shows "
-          "the rest of it as \"\xC2\xBB\xC2\xBF\"; save the file without the mark\n"},
-         {}},
+        {"byte_order_mark", "\xEF\xBB\xBF" + with_quote_5(tall),
+         {"quote 0, offset 0: the file begins with a UTF-8 byte-order mark, which the program skips (quote 0 loses "
+          "the byte after it); save the file without the mark for other programs\n",
+          "window: quote 5, offset " + std::to_string(q5 + 3) + ": 21 lines"},
+         {"\xC2\xBB"}},
     };
     for (const auto& c : cases) {
         collection(c.text);
@@ -261,6 +294,35 @@ TEST_F(Tool, CheckSaysWhenItCannotLayOutTheWindow) {
     expect_lines(r.out, {"window: not checked (zidodi-window-fit is not installed beside zidodi-quotes)"});
 }
 #endif
+
+// Windows' "Unicode": one finding naming it, not a NUL for every other byte.
+TEST_F(Tool, CheckNamesAUtf16File) {
+    const std::string text = "*\r\nOne.\r\n*";
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (const char c : text) le += std::string{c, '\0'}, be += std::string{'\0', c};
+    const struct {
+        std::string file;
+        std::string form;
+        std::string mark;
+    } cases[] = {{le, "UTF-16 LE", "FF FE"}, {be, "UTF-16 BE", "FE FF"}};
+    for (const auto& c : cases) {
+        collection(c.file);
+        const ToolRun r = run({"check"});
+        EXPECT_EQ(r.status, 1) << c.form;
+        EXPECT_EQ(r.out, "offset 0: the file is saved as " + c.form + " (it begins with the byte-order mark " + c.mark +
+                             "), which the program cannot read; save it again as UTF-8, or convert it: iconv -f UTF-16 "
+                             "-t UTF-8 ./zidodi.txt > new.txt\n./zidodi.txt: " +
+                             std::to_string(c.file.size()) + " bytes, " + c.form + ", not loaded\n");
+        EXPECT_NE(r.err.find("is saved as UTF-16"), std::string::npos) << r.err;
+        // The other commands refuse it the same way.
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"show", "1"}, {"search", "one"}}) {
+            const ToolRun other = run(args);
+            EXPECT_EQ(other.status, 1) << args[0];
+            EXPECT_EQ(other.out, "") << args[0];
+            EXPECT_EQ(other.err, r.err) << args[0];
+        }
+    }
+}
 
 TEST_F(Tool, CheckRefusesAFileTooLargeToLoad) {
     collection("*" + std::string(32765, 'a') + "*b*");  // 32769 bytes; byte 32767 is the 'b'

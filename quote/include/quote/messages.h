@@ -11,5 +11,7 @@ char* open_error_text(char* out, std::size_t size, int error, const char* name);
 char* too_large_text(char* out, std::size_t size, const char* name);
 // A read that brought fewer bytes than the file holds.
 char* read_error_text(char* out, std::size_t size, const char* name);
+// A file saved as UTF-16, refused: what it is and how to convert it.
+char* utf16_text(char* out, std::size_t size, const char* name);
 // The block for the text could not be had.
 inline constexpr const char* NO_MEMORY_TEXT = "Not enough memory.";

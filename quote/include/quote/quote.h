@@ -79,14 +79,19 @@ enum class LoadStatus {
     not_opened,  // the open failed; error holds its code
     too_large,   // over MAXQUOTEFILE bytes
     no_memory,   // the block could not be had
+    utf16,       // the file begins with a UTF-16 byte-order mark; not loaded
 };
 struct LoadResult {
     LoadStatus status;
     int error;         // the failed open's error code, else 0
     long size;         // the file's size from its status; -1 unknown, 0 not opened
     std::string path;  // the path the open found; empty when it failed
+    long skipped = 0;  // bytes of a UTF-8 byte-order mark before the text
     bool ok() const { return status == LoadStatus::loaded || status == LoadStatus::short_read; }
 };
+
+// What a file saved as UTF-8 "with BOM" begins with; the load skips it.
+inline constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The load behind GetQuote: opens open_name as OpenFile does (a bare name
 // is searched for), filling OfStruct, then loads it. name is the file name
