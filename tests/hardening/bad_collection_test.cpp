@@ -17,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -201,6 +202,24 @@ std::vector<BadCase> bad_cases() {
                      {"", "Bad: \u00C3( \u00C0\u00AF \u00ED\u00A0\u20AC \u20AC \u00E2\u201A"}, 0,
                      {"encoding: shown as Windows-1252 (not UTF-8 from quote 4, offset " +
                       std::to_string(t_utf8.find('\xC3')) + ")"}});
+
+    // Saved by Windows' Notepad as "Unicode" (UTF-16 LE, CR LF) and by an
+    // editor as UTF-16 BE: refused with one box, which says how to convert.
+    const std::string notepad_text = sound("\r\n");
+    std::string le = "\xFF\xFE", be = "\xFE\xFF";
+    for (const char ch : notepad_text) le += std::string{ch, '\0'}, be += std::string{'\0', ch};
+    const Box utf16_box{"zidodi.txt is saved as UTF-16 (\"Unicode\"), which KIRVA cannot read.\nSave it again as "
+                        "UTF-8, or convert it with\niconv -f UTF-16 -t UTF-8 zidodi.txt > new.txt",
+                        kFileError, MB_ICONHAND};
+    for (const auto& [name, file, form] : {std::tuple{"utf16_le", le, "UTF-16 LE"}, std::tuple{"utf16_be", be, "UTF-16 BE"}})
+        cases.push_back({name, bytes(file), utf16_box, 0, "", {}, 1,
+                         {"./zidodi.txt: " + std::to_string(file.size()) + " bytes, " + form + ", not loaded"}});
+    // "UTF-8 with BOM": the mark is skipped, so quote 0 is UTF-8 like the
+    // rest, less the byte after the mark.
+    const std::string bom = "\xEF\xBB\xBF\nCaf\xC3\xA9 cr\xC3\xA8me\n" + sound().substr(sound().find('*'));
+    cases.push_back({"utf8_byte_order_mark", bytes(bom), std::nullopt, 0, "Caf\xC3\xA9 cr\xC3\xA8me\n",
+                     {"Caf\u00E9 cr\u00E8me"}, 0,
+                     {"encoding: shown as UTF-8", summary(103, static_cast<long>(bom.size()), 103)}});
 
     const std::string crlf = sound("\r\n");
     cases.push_back({"crlf", bytes(crlf), std::nullopt, 9, "\r\nQuote 9.\r\n", {"", "Quote 9."}, 0,

@@ -27,6 +27,11 @@ const EncodingCase kCases[] = {
     {"UnassignedKeepsItsControl", "\x81\x8d\x8f\x90\x9d", "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},
     {"TruncatedSequenceIsNotUtf8", "\xc3", "\xc3\x83"},
     {"OverlongIsNotUtf8", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
+    // '/' and U+07FF in three bytes, U+FFFF in four: each has a shorter form.
+    {"OverlongThreeBytesIsNotUtf8", "\xe0\x80\xaf", "\xc3\xa0\xe2\x82\xac\xc2\xaf"},
+    {"OverlongThreeBytesJustBelowIsNotUtf8", "\xe0\x9f\xbf", "\xc3\xa0\xc5\xb8\xc2\xbf"},
+    {"OverlongFourBytesIsNotUtf8", "\xf0\x8f\xbf\xbf", "\xc3\xb0\xc2\x8f\xc2\xbf\xc2\xbf"},
+    {"ShortestThreeAndFourBytesAreUtf8", "\xe0\xa0\x80\xf0\x90\x80\x80", "\xe0\xa0\x80\xf0\x90\x80\x80"},
     {"SurrogateIsNotUtf8", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},
     {"BeyondUnicodeIsNotUtf8", "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xe2\x82\xac\xe2\x82\xac"},
     {"Utf8CutInsideItsLastCharacter", "caf\xc3\xa9 na\xc3", "caf\xc3\xa9 na"},

@@ -199,6 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"windows_1252", "\nCaf\xe9.\n*" + kSound.substr(kSound.find('*') + 1), 0,
                   {"encoding: shown as Windows-1252 (not UTF-8 from quote 0, offset 4)"}},
         CheckCase{"utf8", "\nCaf\xc3\xa9.\n*" + kSound.substr(kSound.find('*') + 1), 0, {"encoding: shown as UTF-8"}},
+        // A character in more bytes than it needs is not UTF-8.
+        CheckCase{"overlong_in_three_bytes", "\nSlash \xe0\x80\xaf.\n*" + kSound.substr(kSound.find('*') + 1), 0,
+                  {"encoding: shown as Windows-1252 (not UTF-8 from quote 0, offset 7)"}},
+        CheckCase{"overlong_in_four_bytes", "\nMax \xf0\x8f\xbf\xbf.\n*" + kSound.substr(kSound.find('*') + 1), 0,
+                  {"encoding: shown as Windows-1252 (not UTF-8 from quote 0, offset 5)"}},
         // The 399-byte cut falls inside the second "é": still shown as UTF-8.
         CheckCase{"utf8_cut_inside_a_character", kSound + "\xc3\xa9" + std::string(396, 'z') + "\xc3\xa9z*", 1,
                   {"quote 103, offset " + std::to_string(kSoundBytes) + ": 401 bytes, cut to 399",
