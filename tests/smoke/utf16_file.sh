@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The program on a real X server started on a collection saved as Windows'
+# "Unicode" (UTF-16 LE with its byte-order mark, CR LF): a box titled
+# "FILE ERROR" appears with its text drawn, the main window never does, and
+# Enter on the box ends the program with status 0. With a second argument,
+# the box's picture is kept there as a PNG.
+# Exits 77 (skipped) only when Xvfb, xdotool or ImageMagick is not installed.
+# Usage: utf16_file.sh ZIDODI [PICTURE.png]
+set -u
+. "$(dirname "$0")/../../scripts/x_session.sh"
+prog=${1:?usage: utf16_file.sh ZIDODI [PICTURE.png]}
+keep=${2:-}
+for tool in Xvfb xdotool import convert iconv timeout; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/deps.sh installs it)"; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-utf16.XXXXXX")
+app_pid=""
+cleanup() {
+  local rc=$?
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  x_stop
+  rm -rf "$work"
+  exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+fail() { echo "FAIL: $*"; [ -f "$work/zidodi.log" ] && sed 's/^/    /' "$work/zidodi.log"; exit 1; }
+
+mkdir "$work/run" "$work/empty"
+mkdir -m 700 "$work/runtime"
+{ printf '\xff\xfe'
+  { printf '\r\n'; for k in $(seq 1 110); do printf '* Caf\xc3\xa9 quote number %d.\r\n' "$k"; done; printf '*'; } |
+    iconv -f UTF-8 -t UTF-16LE; } >"$work/run/zidodi.txt"
+[ "$(head -c 4 "$work/run/zidodi.txt" | od -An -tx1 | tr -d ' ')" = "fffe0d00" ] || fail "the collection is not UTF-16 LE"
+
+x_start 10 -screen 0 800x600x24 || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+
+(cd "$work/run" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
+   XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$work/empty" XDG_RUNTIME_DIR="$work/runtime" \
+   timeout -k 5 120 "$prog") >"$work/zidodi.log" 2>&1 &
+app_pid=$!
+
+box=$(x_window "FILE ERROR" 60)
+if [ -z "$box" ]; then
+  kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid"; fail "zidodi ended with status $? and showed no box"; }
+  fail "no visible window titled FILE ERROR within 60 seconds"
+fi
+echo "box $box on $DISPLAY"
+[ -z "$(xdotool search --onlyvisible --name '^KIRVA$' 2>/dev/null)" ] || fail "the main window is shown behind the box"
+sleep 0.5
+import -window "$box" "$work/box.png" 2>/dev/null || fail "could not take the box's picture"
+eval "$(xdotool getwindowgeometry --shell "$box")"
+# Its text is drawn: a box of four lines, with more than a background and one ink.
+[ "$WIDTH" -ge 300 ] && [ "$HEIGHT" -ge 100 ] || fail "the box is ${WIDTH}x${HEIGHT}, too small for its text"
+colours=$(convert "$work/box.png" -format %k info:)
+[ "$colours" -gt 8 ] || fail "the box shows $colours colours: no text drawn"
+echo "box ${WIDTH}x${HEIGHT}, $colours colours"
+[ -z "$keep" ] || cp "$work/box.png" "$keep"
+
+xdotool windowfocus --sync "$box" >/dev/null 2>&1 || xdotool windowfocus "$box" >/dev/null 2>&1
+sleep 0.3
+xdotool key --clearmodifiers Return || fail "xdotool could not type Enter"
+rc=""
+for _ in $(seq 1 300); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; rc=$?; break; fi
+  sleep 0.1
+done
+[ -n "$rc" ] || fail "zidodi was still running 30 seconds after Enter on the box"
+app_pid=""
+[ "$rc" -eq 0 ] || fail "zidodi ended with status $rc after the box, not 0"
+[ -z "$(xdotool search --onlyvisible --name '^KIRVA$' 2>/dev/null)" ] || fail "the main window appeared"
+echo "Enter on the box ended zidodi with status 0"
