@@ -70,10 +70,8 @@ std::string shown_byte(unsigned char b) {
 // Bytes of a quote as the window shows them (UTF-8, or Windows-1252 made
 // UTF-8), control bytes escaped.
 std::string shown_text(std::string_view bytes) {
-    const ShownEncoding e = shown_encoding(bytes);
-    const std::string text = e.utf8 ? std::string(bytes.substr(0, e.length)) : utf8_from_windows_1252(bytes);
     std::string out;
-    for (const char c : text) {
+    for (const char c : utf8_as_shown(bytes)) {
         const auto b = static_cast<unsigned char>(c);
         out += b < 0x20 || b == 0x7F ? shown_byte(b) : std::string(1, c);
     }

@@ -32,7 +32,7 @@ constexpr const char* kHelp =
     "                  It warns, still exiting 0, of a byte-order mark and, in\n"
     "                  window: lines, of quotes that run below the window or hold\n"
     "                  a word too wide for a line, laid out as the window does\n"
-    "  show N          print quote N (0 to 32767) exactly as the window holds it;\n"
+    "  show N          print quote N (0 to 32767) as the window shows it, in UTF-8;\n"
     "                  past the last quote, nothing, and exit status 1\n"
     "  random          print a random quote, drawn as the window draws one\n"
     "  search WORD...  run the find-next search once per WORD, in order, each cut\n"
@@ -107,8 +107,11 @@ int show_box_as_line(const MessageBoxRequest& request) {
     return IDOK;
 }
 
+// A quote as the window shows it, so a terminal shows what the window does
+// and never gets bytes that are not UTF-8.
 void print_text(const char* text) {
-    std::fwrite(text, 1, std::strlen(text), stdout);
+    const std::string shown = utf8_as_shown(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
 }
 

@@ -6,10 +6,7 @@
 
 namespace platform {
 
-std::string display_text(std::string_view bytes) {
-    if (const ShownEncoding e = shown_encoding(bytes); e.utf8) return std::string(bytes.substr(0, e.length));
-    return utf8_from_windows_1252(bytes);
-}
+std::string display_text(std::string_view bytes) { return utf8_as_shown(bytes); }
 
 }  // namespace platform
 

@@ -58,6 +58,11 @@ ShownEncoding shown_encoding(std::string_view bytes) {
     return {true, bytes.size(), bytes.size()};
 }
 
+std::string utf8_as_shown(std::string_view bytes) {
+    if (const ShownEncoding e = shown_encoding(bytes); e.utf8) return std::string(bytes.substr(0, e.length));
+    return utf8_from_windows_1252(bytes);
+}
+
 std::size_t utf8_cut(std::string_view bytes, std::size_t limit) {
     if (bytes.size() <= limit) return bytes.size();
     if (shown_encoding(bytes).first_bad != bytes.size()) return limit;

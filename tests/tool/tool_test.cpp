@@ -348,7 +348,8 @@ TEST_F(Tool, AMissingCollectionIsTheProgramsFileError) {
     }
 }
 
-TEST_F(Tool, ShowPrintsTheQuoteBytesUnchanged) {
+// As the window shows it: a Windows-1252 quote in UTF-8, line breaks kept.
+TEST_F(Tool, ShowPrintsTheQuoteAsTheWindowShowsIt) {
     collection("Intro*\r\nOne, \xe9t\xe9.\r\n*Two*Tail");
     const struct {
         const char* n;
@@ -356,7 +357,7 @@ TEST_F(Tool, ShowPrintsTheQuoteBytesUnchanged) {
         int status;
         std::string err;
     } cases[] = {{"0", "ntro\n", 0, ""},
-                 {"1", "\r\nOne, \xe9t\xe9.\r\n\n", 0, ""},
+                 {"1", "\r\nOne, \xc3\xa9t\xc3\xa9.\r\n\n", 0, ""},
                  {"3", "Tail\n", 0, ""},
                  // Past the last quote: nothing shown, and where the collection ends.
                  {"4", "", 1, "zidodi-quotes: there is no quote 4; the collection ends at quote 3\n"},
@@ -377,9 +378,12 @@ TEST_F(Tool, ShowOfAnEmptyLastQuoteIsAnEmptyLine) {
     EXPECT_EQ(r.out, "\n");
 }
 
+// In UTF-8 text, a character the cut goes through is left out, as the
+// window leaves it.
 TEST_F(Tool, ShowCutsALongQuoteAt399Bytes) {
-    collection("*" + std::string(450, 'q') + "*");
+    collection("*" + std::string(450, 'q') + "*\xc3\xa9" + std::string(396, 'u') + "\xc3\xa9*");
     EXPECT_EQ(run({"show", "1"}).out, std::string(399, 'q') + "\n");
+    EXPECT_EQ(run({"show", "2"}).out, "\xc3\xa9" + std::string(396, 'u') + "\n");
 }
 
 TEST_F(Tool, RandomPrintsOneOfTheFirst103Quotes) {

@@ -81,3 +81,5 @@ std::size_t utf8_cut(std::string_view bytes, std::size_t limit);
 // The bytes read as Windows-1252, as UTF-8: what is shown for text that is
 // not UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 value.
 std::string utf8_from_windows_1252(std::string_view bytes);
+// The bytes as they are shown, in UTF-8, the way shown_encoding says.
+std::string utf8_as_shown(std::string_view bytes);
