@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Hardening, BadKeyWord, ::testing::ValuesIn(kKeyWords),
                          [](const ::testing::TestParamInfo<KeyWord>& info) { return std::string(info.param.name); });
 
 // Bytes no keyboard gives: the tool passes them to the search unchanged, so
-// a Windows-1252 collection is searched in its own bytes, and prints them
-// back unchanged when nothing is found.
+// a Windows-1252 collection is searched in its own bytes; the quote found is
+// printed as the window shows it, in UTF-8.
 TEST_F(Hardening, SearchTakesKeyWordBytesAsTheyAre) {
     write_collection(collection_text());
     const struct {
@@ -198,8 +198,8 @@ TEST_F(Hardening, SearchTakesKeyWordBytesAsTheyAre) {
         std::string out;
         std::string err;
     } cases[] = {
-        {"caf\xe9", kQuotes[8] + "\n", ""},
-        {"CAF\xe9", kQuotes[8] + "\n", ""},
+        {"caf\xe9", "\r\nCaf\xc3\xa9 au lait (Windows-1252).\r\n\n", ""},
+        {"CAF\xe9", "\r\nCaf\xc3\xa9 au lait (Windows-1252).\r\n\n", ""},
         {"\x80\xff", "", "zidodi-quotes: No quotes were found containing \"\x80\xff\"\n"},
     };
     for (const auto& c : cases) {

@@ -449,6 +449,15 @@ TEST_F(Tool, SearchNumbersWithOptionsAnywhere) {
     }
 }
 
+// The store's rule for text written without spaces: words found inside it.
+TEST_F(Tool, SearchFindsWordsInTextWithoutSpaces) {
+    collection("*\n" + std::string("\u543e\u8f29\u306f\u732b\u3067\u3042\u308b\u3002") + "\n* \u540d\u524d\u306f"
+               "\u307e\u3060\u7121\u3044\u3002\n* \U0001f600\U0001f603\n* Lovely\n*");
+    const ToolRun r = run({"search", "--numbers", "\u543e\u8f29", "\u732b", "\u540d\u524d", "\U0001f603", "love"});
+    EXPECT_EQ(r.out, "1\n1\n2\n3\n999\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(Tool, DoubleDashLetsAKeyWordBeginWithADash) {
     collection("*\n-love and more*\n");
     const ToolRun r = run({"search", "--numbers", "--", "--numbers", "-love"});
