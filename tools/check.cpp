@@ -4,6 +4,7 @@
 // end, in the order of the table.
 #include "platform/kernel.h"
 #include "quote/quote.h"
+#include "output.h"
 #include "tool.h"
 #include "window_fit.h"
 
@@ -60,22 +61,12 @@ bool has_non_ascii(const char* text, long start, long end) {
 
 // A byte the report must show that may not be text on its own: printable
 // ASCII as it stands, any other as \xNN, so the report is always UTF-8.
-std::string shown_byte(unsigned char b) {
-    if (b > 0x20 && b < 0x7F) return std::string(1, static_cast<char>(b));
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
-    return escaped;
-}
+std::string shown_byte(unsigned char b) { return escaped_text(std::string(1, static_cast<char>(b))); }
 
 // Bytes of a quote as the window shows them (UTF-8, or Windows-1252 made
 // UTF-8), control bytes escaped.
 std::string shown_text(std::string_view bytes) {
-    std::string out;
-    for (const char c : utf8_as_shown(bytes)) {
-        const auto b = static_cast<unsigned char>(c);
-        out += b < 0x20 || b == 0x7F ? shown_byte(b) : std::string(1, c);
-    }
-    return out;
+    return escaped_text(utf8_as_shown(bytes));
 }
 
 bool draw_shows_text(const Collection& c, long k) {

@@ -2,6 +2,7 @@
 // program's own store code.
 #include "platform/kernel.h"
 #include "quote/quote.h"
+#include "output.h"
 #include "tool.h"
 #include "zidodi_version.h"
 
@@ -227,7 +228,7 @@ int run_search(const ToolOptions& options) {
         if (options.numbers) {
             std::printf("%d\n", found);
         } else if (found == QUOTE_NOT_FOUND) {
-            std::fprintf(stderr, "zidodi-quotes: No quotes were found containing \"%s\"\n", word);
+            std::fprintf(stderr, "zidodi-quotes: No quotes were found containing \"%s\"\n", escaped_text(word).c_str());
         } else {
             PickQuote(found);
             print_text(szText);

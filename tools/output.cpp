@@ -1,6 +1,8 @@
 // Writing a whole file in one step.
 #include "output.h"
 
+#include "platform/kernel.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -125,4 +127,22 @@ std::string write_output(const std::string& given, std::string_view bytes, bool 
         return failed("write", path, place_error);
     }
     return "";
+}
+
+std::string escaped_text(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const std::size_t n = utf8_sequence_length(bytes, i);
+        if (n == 0 || b < 0x20 || b == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
+            out += escaped;
+            ++i;
+        } else {
+            out.append(bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
 }

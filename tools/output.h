@@ -23,6 +23,11 @@ std::string write_output(const std::string& path, std::string_view bytes, bool f
 // What a summary adds for the folders write_output made: "" for none.
 std::string made_folders_note(const std::vector<std::string>& made);
 
+// Bytes for a message on the terminal: UTF-8 characters and printable ASCII
+// as they stand, every other byte (not text, or a control) as \xNN, so a
+// message is always UTF-8.
+std::string escaped_text(std::string_view bytes);
+
 // The refusal write_output gives for an existing file; checked before any
 // work too, so that a long import is not done for nothing.
 std::string refuse_existing(const std::string& path, bool force);

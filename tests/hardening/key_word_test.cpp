@@ -200,7 +200,8 @@ TEST_F(Hardening, SearchTakesKeyWordBytesAsTheyAre) {
     } cases[] = {
         {"caf\xe9", "\r\nCaf\xc3\xa9 au lait (Windows-1252).\r\n\n", ""},
         {"CAF\xe9", "\r\nCaf\xc3\xa9 au lait (Windows-1252).\r\n\n", ""},
-        {"\x80\xff", "", "zidodi-quotes: No quotes were found containing \"\x80\xff\"\n"},
+        // Not text, so written as escapes.
+        {"\x80\xff", "", "zidodi-quotes: No quotes were found containing \"\\x80\\xFF\"\n"},
     };
     for (const auto& c : cases) {
         const tool_test::ToolRun r = tool({"search", c.word});
