@@ -28,6 +28,8 @@ struct ScriptCase {
     bool ends_in_full_stop;
 };
 
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
 // The same quote in every place a draw can reach (quotes 0 to 102), quote 0
 // after the byte it loses.
 std::string everywhere(const std::string& quote) {
