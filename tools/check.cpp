@@ -135,7 +135,7 @@ Findings empty_draws(const Collection& c) {
         const std::string last = std::to_string(kLastDraw);
         found.push_back({first_missing, c.length,
                          "quotes " + std::to_string(first_missing) + " to " + last + " do not exist (" +
-                             std::to_string(c.last_quote()) + " '*' marks; quote " + last + " needs at least " + last +
+                             counted(c.last_quote(), "'*' mark", "'*' marks") + "; quote " + last + " needs at least " + last +
                              "); random draws of them show nothing"});
     }
     return found;
@@ -204,8 +204,8 @@ Findings encoding(const Collection& c) {
         return {note("encoding: shown as Windows-1252 (not UTF-8 from quote " + std::to_string(legacy_quote) +
                      ", offset " + std::to_string(legacy_offset) + ")")};
     return {{legacy_quote, legacy_offset,
-             "not UTF-8, so " + std::to_string(legacy) + " quotes are shown as Windows-1252 while " +
-                 std::to_string(utf8_quotes) + " others are shown as UTF-8"}};
+             "not UTF-8, so " + counted(legacy, "quote is", "quotes are") + " shown as Windows-1252 while " +
+                 counted(utf8_quotes, "other is", "others are") + " shown as UTF-8"}};
 }
 
 // A warning about how the window shows a quote, set apart by its label as
@@ -259,7 +259,8 @@ std::string summary(const std::string& name, const Collection& c) {
     for (const QuoteSpan& q : c.quotes) quotes += q.length() > 0;
     long draws_with_text = 0;
     for (long k = 0; k <= kLastDraw; ++k) draws_with_text += draw_shows_text(c, k);
-    return name + ": " + std::to_string(quotes) + " quotes, " + std::to_string(c.file_bytes + c.skipped) + " bytes, " +
+    return name + ": " + counted(quotes, "quote", "quotes") + ", " +
+           counted(static_cast<long>(c.file_bytes + c.skipped), "byte", "bytes") + ", " +
            std::to_string(draws_with_text) + " of " + std::to_string(QUOTE_DRAWS) + " random draws give text";
 }
 

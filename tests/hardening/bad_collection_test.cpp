@@ -72,15 +72,18 @@ struct BadCase {
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
+// "1 quote", "2 quotes": check's counts agree with their nouns.
+std::string counted(long n, const std::string& noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
+
 std::string summary(long quotes, long bytes, int drawable) {
-    return "./zidodi.txt: " + std::to_string(quotes) + " quotes, " + std::to_string(bytes) + " bytes, " +
+    return "./zidodi.txt: " + counted(quotes, "quote") + ", " + counted(bytes, "byte") + ", " +
            std::to_string(drawable) + " of 103 random draws give text";
 }
 
 std::string missing_from(long first, long offset, long stars) {
     return "quote " + std::to_string(first) + ", offset " + std::to_string(offset) + ": quotes " +
-           std::to_string(first) + " to 102 do not exist (" + std::to_string(stars) +
-           " '*' marks; quote 102 needs at least 102); random draws of them show nothing";
+           std::to_string(first) + " to 102 do not exist (" + counted(stars, "'*' mark") +
+           "; quote 102 needs at least 102); random draws of them show nothing";
 }
 
 std::string empty_draw(long k, long offset) {

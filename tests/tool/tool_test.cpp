@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"quote 103, offset " + std::to_string(kSoundBytes) + ": 401 bytes, cut to 399",
                    "encoding: shown as UTF-8"}},
         CheckCase{"mixed_encodings", "\nCaf\xc3\xa9.\n*\nNa\xefve.\n*" + kSound.substr(kSound.find("\nQuote 2.")), 1,
-                  {"quote 1, offset 12: not UTF-8, so 1 quotes are shown as Windows-1252 while 1 others are shown "
+                  {"quote 1, offset 12: not UTF-8, so 1 quote is shown as Windows-1252 while 1 other is shown "
                    "as UTF-8"}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
