@@ -71,7 +71,13 @@ void on_signal(int) {
 }  // namespace
 
 void start_layer_counts() {
-    if (!enabled() || key_counter) return;
+    if (!enabled()) {
+        // SIGUSR1 only ever asks for the counts: without them it is passed
+        // over, not the end of the program.
+        std::signal(SIGUSR1, SIG_IGN);
+        return;
+    }
+    if (key_counter) return;
     key_counter = new KeyCounter;
     qApp->installEventFilter(key_counter);
     if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;

@@ -62,6 +62,10 @@ bool display_has_bus(xcb_connection_t* x) {
 }  // namespace
 
 void use_no_new_session_bus(xcb_connection_t* x) {
+    // An empty address names no bus: taken away, so that no library reads it
+    // as anything else.
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && !*address)
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
     if (set("DBUS_SESSION_BUS_ADDRESS") || runtime_bus_exists() || display_has_bus(x)) return;
     // An address of no known kind: the library gives up at once, quietly.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);

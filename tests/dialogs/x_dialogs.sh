@@ -2,8 +2,10 @@
 # The dialogs on a real X server, as a window manager sees them: their
 # titles, each standing over the window it belongs to (the dialogs over the
 # main window, the not-found box over the Search dialog), the box's title
-# bar empty rather than the program's name. Driven with xdotool; the
-# program then ends with status 0.
+# bar empty rather than the program's name. With no window manager to hand
+# a new window the keyboard, each dialog and box takes it as it is shown,
+# so the keys typed next reach it without anyone focusing it. Driven with
+# xdotool; the program then ends with status 0.
 #   x_dialogs.sh ZIDODI
 set -u
 zidodi=$(realpath "$1")
@@ -23,12 +25,24 @@ fail() { echo "FAIL: $*"; failed=1; }
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p' | xargs -r printf '%d\n'; }
 net_name() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'; }
 
+# Waits up to 10 s for the window to hold the keyboard of its own accord.
+takes_keyboard() {  # window, what
+  local _
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2 did not take the keyboard as it was shown (it is with $(xdotool getwindowfocus 2>/dev/null))"
+  xdotool windowfocus --sync "$1"
+}
+
 main=$(wait_window KIRVA) || { cat "$work/zidodi.log"; exit 1; }
 
 xdotool windowfocus --sync "$main" key F1
 if about=$(wait_window "ABOUT KIRVA"); then
   [ "$(transient_for "$about")" = "$main" ] || fail "About does not stand over the main window"
-  xdotool windowfocus --sync "$about" key Escape
+  takes_keyboard "$about" About
+  xdotool key Escape
   wait_closed "ABOUT KIRVA" || fail "Esc left About open"
 else
   fail "F1 opened no About box"
@@ -37,7 +51,8 @@ fi
 xdotool windowfocus --sync "$main" key F3
 if search=$(wait_window "Search Word"); then
   [ "$(transient_for "$search")" = "$main" ] || fail "Search Word does not stand over the main window"
-  xdotool windowfocus --sync "$search" key Tab
+  takes_keyboard "$search" "Search Word"
+  xdotool key Tab
   xdotool type --delay 20 zzqx
   xdotool key shift+Tab space
   box=""
@@ -52,7 +67,8 @@ if search=$(wait_window "Search Word"); then
     title=$(net_name "$box")
     [ -z "${title// /}" ] || fail "the not-found box's title bar reads \"$title\", not nothing"
     xdotool search --onlyvisible --name '^Search Word$' >/dev/null || fail "the dialog went before the box"
-    xdotool windowfocus --sync "$box" key Return
+    takes_keyboard "$box" "the not-found box"
+    xdotool key Return
     wait_closed "Search Word" || fail "the dialog stayed after the box"
   else
     fail "no box stood over the Search dialog"

@@ -117,3 +117,42 @@ TEST_F(GuiTest, CtrlInsertCopiesTooAndEachCopyTakesTheQuoteShownNow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each copy gives the clipboard a new block and the one before back to the
+// local heap: many copies later the heap holds the collection and one quote,
+// and a copy still takes the quote shown now.
+TEST_F(GuiTest, ManyCopiesHoldOnlyTheLastBlock) {
+    constexpr int kQuoteBytes = 250;
+    constexpr int kCopies = 200;  // together far more than the heap holds
+    std::string text = "*";
+    for (int k = 1; k <= 110; ++k) {
+        std::string quote = "\r\nQuote number " + std::to_string(k) + " ";
+        text += quote + std::string(kQuoteBytes - quote.size(), 'x') + "*";
+    }
+    write_collection(text);
+    ASSERT_GT(kCopies * kQuoteBytes, static_cast<int>(kLocalHeapBytes));
+    const auto number = [&](std::time_t s) { return "Quote number " + std::to_string(number_at(s)) + " "; };
+    ASSERT_NE(number(1000), number(1001));
+    std::vector<std::function<void()>> steps(kCopies, [&] { press(Qt::Key_C, Qt::ControlModifier); });
+    steps.push_back([&] {
+        EXPECT_EQ(clipboard_text().substr(0, number(1000).size()), number(1000));
+        now = 1001;
+        press(Qt::Key_F2);
+        press(Qt::Key_C, Qt::ControlModifier);
+    });
+    steps.push_back([&] {
+        EXPECT_EQ(clipboard_text().substr(0, number(1001).size()), number(1001));
+        // Room for all but the collection, the one block the clipboard holds
+        // and a little slack.
+        const HLOCAL rest =
+            LocalAlloc(LMEM_MOVEABLE, kLocalHeapBytes - static_cast<UINT>(text.size() + kQuoteBytes + 256));
+        EXPECT_NE(rest, nullptr) << "the heap still holds blocks of earlier copies";
+        if (rest) LocalFree(rest);
+        press(Qt::Key_Escape, Qt::ShiftModifier);
+    });
+    EXPECT_EQ(run(steps), 0);
+}
+
+}  // namespace

@@ -6,9 +6,10 @@
 # that are the toolkit's and not ours, both printed so they stay visible:
 # /dev/null, and anything under the cache and runtime folders ($HOME/.cache,
 # $XDG_RUNTIME_DIR), which Qt and fontconfig may use on their own.
-# The session has no bus, and the program must not start one: a process it
-# forks to run dbus-launch or dbus-daemon fails the test as a bus start-up,
-# and what that process writes is shown as the bus's, not counted as ours.
+# The session has no bus, and the program must not start one, whether the
+# bus address is unset or empty: a process it forks to run dbus-launch or
+# dbus-daemon fails the test as a bus start-up, and what that process writes
+# is shown as the bus's, not counted as ours.
 #   writes_nothing.sh ZIDODI ZIDODI_QUOTES COLLECTION
 set -u
 zidodi=$1 tool=$2 collection=$3
@@ -124,6 +125,23 @@ if [ "$gone_status" != 0 ]; then
 fi
 read_collection "$work/zidodi.trace" zidodi || failed=1
 judge "$work/zidodi.trace" zidodi || failed=1
+
+# An empty address names no bus either: a short run with it set empty, from
+# start to Shift+Esc, starts none and writes nothing.
+export DBUS_SESSION_BUS_ADDRESS=
+strace -f -qq -o "$work/empty-bus.trace" -e trace="$calls,$processes" "$zidodi" 2>"$work/empty-bus.err" &
+pid=$!
+if main=$(wait_window KIRVA); then
+  xdotool windowfocus --sync "$main"
+  step "close with Shift+Esc (empty bus address)" xdotool key shift+Escape
+else
+  failed=1
+fi
+wait_gone "$pid"
+[ "$gone_status" = 0 ] || { echo "zidodi with an empty bus address ended with status $gone_status" >&2; failed=1; }
+read_collection "$work/empty-bus.trace" "zidodi, empty bus address" || failed=1
+judge "$work/empty-bus.trace" "zidodi, empty bus address" || failed=1
+unset DBUS_SESSION_BUS_ADDRESS
 
 for command in "check" "show 1" "random" "search the the -f zidodi.txt"; do
   # shellcheck disable=SC2086

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How the program ends from outside, on X11 or on Wayland: SIGTERM, SIGINT
 # and SIGHUP end it at once as killed by that signal (status 128 + N, no
-# core, nothing printed), and losing the display server ends it with one
+# core, nothing printed), SIGUSR1 without ZIDODI_COUNTS neither ends it nor
+# prints anything, and losing the display server ends it with one
 # line on standard error and status 1, whether the main window, the Search
 # dialog or a message box is open. Each case has a display server of its
 # own, and nothing is left running afterwards.
@@ -67,6 +68,7 @@ else lost="lost the connection to the Wayland display \"?zidodi-signals-[0-9]+\"
 # what is open | how it is ended | status | what standard error holds
 cases=(
   "window|TERM|143|"
+  "window|USR1 TERM|143|"
   "window|INT|130|"
   "window|HUP|129|"
   "dialog|TERM|143|"
@@ -83,6 +85,7 @@ cases=(
 mkdir -p "$work/with" "$work/without"
 { printf '*'; for k in $(seq 1 110); do printf ' Quote %d of the signal test.*' "$k"; done; } >"$work/with/zidodi.txt"
 export HOME="$work/home" XDG_DATA_HOME="$work/nowhere" XDG_DATA_DIRS="$work/nowhere"
+unset ZIDODI_COUNTS
 failed=0
 started=()
 for c in "${cases[@]}"; do
@@ -113,7 +116,12 @@ for c in "${cases[@]}"; do
   if [ -z "$ready" ]; then
     problem="the $what never opened"
   else
-    if [ "$how" = lost ]; then server_kill; else kill -s "$how" "$pid"; fi
+    # Several signals are sent in turn, each after the one before had time
+    # to act: only the last may end the program.
+    for sig in $how; do
+      [ "$sig" = "${how%% *}" ] || sleep 1
+      if [ "$sig" = lost ]; then server_kill; else kill -s "$sig" "$pid"; fi
+    done
     for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then problem="still running 10 s later"; fi
   fi
