@@ -11,6 +11,9 @@ void PickQuote(short num) {
         shuffle_rand();
         array_fill(quote_num, 0, QUOTE_DRAWS - 1, 0);
         array_shuffle(quote_num, 0, QUOTE_DRAWS - 1);
+        // Any one place of the shuffled table serves as the draw; the fourth
+        // is the one always taken. The seed is the clock's second, so two
+        // draws within one second give the same quote.
         num = quote_num[3];
     }
     const char* text = pEditBuffer ? pEditBuffer : "";

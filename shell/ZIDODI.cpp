@@ -123,6 +123,8 @@ LRESULT WndProc(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam) {
         }
         break;
 
+    // Nothing to do when the window is made, moved or sized: its size is
+    // fixed, and the paint reads everything it needs when WM_PAINT comes.
     case WM_CREATE:
     case WM_MOVE:
     case WM_SIZE:
