@@ -38,6 +38,7 @@ const std::vector<std::string> kQuotes = {
     "\r\nCaf\xc3\xa9 cr\xc3\xa8me (UTF-8).\r\n",
     "\r\nCaf\xe9 au lait (Windows-1252).\r\n",
     "\r\nLast one.\r\n",
+    "\r\n\u543e\u8f29\u306f\u732b\u3067\u3042\u308b\u3002\U0001f600\U0001f603\r\n",
 };
 constexpr int kFirstDrawn = 9;
 
@@ -75,6 +76,9 @@ const KeyWord kKeyWords[] = {
     {"accented_capitals", "CAF\xc3\x89", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "CAF\xc3\x89"},
     // The '*' that opens the text, followed by a line break, is a token.
     {"a_star_alone", "*", 0, 0, "*"},
+    // Text written without spaces: a word between any two of its characters.
+    {"kanji_inside_text_without_spaces", "\u732b", 10, QUOTE_NOT_FOUND, "\u732b"},
+    {"kana_before_full_width_full_stop", "\u3067\u3042\u308b", 10, QUOTE_NOT_FOUND, "\u3067\u3042\u308b"},
 };
 
 class BadKeyWord : public Hardening, public ::testing::WithParamInterface<KeyWord> {

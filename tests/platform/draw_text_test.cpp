@@ -226,8 +226,13 @@ std::vector<std::string> wrapped_at_blanks(std::string_view text, int width) {
 TEST(LayoutOfCollections, BreaksAtBlanksAsBefore) {
     const std::filesystem::path top = ZIDODI_SOURCE_DIR;
     std::vector<std::filesystem::path> files{top / "data/zidodi.txt"};
+    // The search's corpus of text written without spaces and of emoji wraps
+    // between characters, as those scripts do; it is no collection of before.
+    const auto written_without_spaces = [](const std::filesystem::path& p) {
+        return p.filename() == "without_spaces" || p.filename() == "emoji";
+    };
     for (const auto& entry : std::filesystem::recursive_directory_iterator(top / "tests/fuzz/corpus"))
-        if (entry.is_regular_file()) files.push_back(entry.path());
+        if (entry.is_regular_file() && !written_without_spaces(entry.path())) files.push_back(entry.path());
     int quotes = 0;
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
