@@ -15,6 +15,7 @@ packages=(
   strace clang libclang-rt-14-dev
   desktop-file-utils man-db dpkg-dev file procps
   weston qt6-wayland wl-clipboard xclip
+  qt6-wayland-dev qt6-base-private-dev
   python3-pyatspi at-spi2-core dbus-daemon
   orca speech-dispatcher python3-speechd qt6-gtk-platformtheme
   lintian appstream

@@ -1,4 +1,5 @@
 #include "caption.h"
+#include "wayland_shell.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,36 +12,49 @@
 
 namespace platform::qt {
 
-bool draws_own_caption() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool draws_own_caption() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && !compositor_draws_title_bars();
+}
 
 int caption_height() { return QFontMetrics(QGuiApplication::font()).height() + 12; }
 
-Caption::Caption(QWidget& window) : QWidget(&window), window_(window), title_(new QLabel(this)) {
+Caption::Caption(QWidget& window, Buttons buttons) : QWidget(&window), window_(window), title_(new QLabel(this)) {
     setObjectName("caption");
     title_->setTextFormat(Qt::PlainText);
     title_->setAlignment(Qt::AlignCenter);
     title_->setText(window.windowTitle());
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* close = new QToolButton(this);
-    close->setObjectName("caption_close");
-    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    close->setAutoRaise(true);
-    close->setFocusPolicy(Qt::NoFocus);
-    close->setAccessibleName(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, &window, &QWidget::close);
+    close_ = add_button("caption_close", QStyle::SP_TitleBarCloseButton, QStringLiteral("Close"));
+    connect(close_, &QToolButton::clicked, &window, &QWidget::close);
+    if (buttons == Buttons::minimise_and_close) {
+        minimise_ = add_button("caption_minimise", QStyle::SP_TitleBarMinButton, QStringLiteral("Minimise"));
+        connect(minimise_, &QToolButton::clicked, &window, &QWidget::showMinimized);
+    }
     window.installEventFilter(this);
     setGeometry(0, 0, window.width(), caption_height());
 }
 
-// The title bar spans the window and shows its title as it changes.
+QToolButton* Caption::add_button(const char* name, int icon, const QString& spoken) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAccessibleName(spoken);
+    return b;
+}
+
+// The title bar spans the window and shows its title as it changes; the
+// buttons stand at its right end, close last.
 bool Caption::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
             const int h = caption_height();
             setGeometry(0, 0, window_.width(), h);
-            auto* close = findChild<QToolButton*>("caption_close");
-            close->setGeometry(width() - h + 4, 4, h - 8, h - 8);
-            title_->setGeometry(h, 0, width() - 2 * h, h);
+            close_->setGeometry(width() - h + 4, 4, h - 8, h - 8);
+            if (minimise_) minimise_->setGeometry(width() - 2 * h + 4, 4, h - 8, h - 8);
+            const int side = minimise_ ? 2 * h : h;
+            title_->setGeometry(side, 0, width() - 2 * side, h);
             raise();
         } else if (event->type() == QEvent::WindowTitleChange) {
             title_->setText(window_.windowTitle());

@@ -4,6 +4,7 @@
 #include "modal_focus.h"
 #include "platform/display_text.h"
 #include "platform/events.h"
+#include "wayland_shell.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -144,6 +145,7 @@ void DialogWindow::place(const RECT& frame) {
 void DialogWindow::stand_over(QWindow* owner) {
     create();
     windowHandle()->setTransientParent(owner);
+    mark_modal(*windowHandle());
 }
 
 // Esc and Enter belong to the dialog, not to a default button: they arrive

@@ -1,4 +1,5 @@
 #include "frame_window.h"
+#include "caption.h"
 #include "fixed_place.h"
 #include "platform/display_text.h"
 #include "platform/events.h"
@@ -103,8 +104,17 @@ FrameWindow::FrameWindow(const WindowSetup& setup) : QWidget(nullptr), hwnd_(set
     if (setup.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (setup.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (setup.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    // Where the program draws the title bar, Qt draws none.
+    if (draws_own_caption()) flags = Qt::Window | Qt::FramelessWindowHint;
     setWindowFlags(flags);
     setWindowTitle(QString::fromStdString(setup.title));
+    if (draws_own_caption()) {
+        const bool minimise = (setup.style & WS_MINIMIZEBOX) != 0;
+        new Caption(*this, minimise ? Caption::Buttons::minimise_and_close : Caption::Buttons::close);
+        top_ = caption_height();
+        // The menu bar and the client area stand below it.
+        setContentsMargins(0, top_, 0, 0);
+    }
     if (setup.icon && setup.icon->xpm) setWindowIcon(QIcon(QPixmap(setup.icon->xpm)));
 
     auto* layout = new QVBoxLayout(this);
@@ -136,7 +146,10 @@ void FrameWindow::build_menu(const MenuTemplate& menu) {
     }
 }
 
-void FrameWindow::place(const RECT& frame) { place_fixed(*this, frame); }
+// The window as the core knows it, under our own title bar if any.
+void FrameWindow::place(const RECT& frame) {
+    place_fixed(*this, RECT{frame.left, frame.top - top_, frame.right, frame.bottom});
+}
 
 // The menu bar takes the keyboard with its first menu highlighted and not
 // yet open: Down or Enter opens it, Esc gives the keyboard back. Qt's menu
@@ -163,7 +176,7 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
 void FrameWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     const QRect g = geometry();
-    on_moved(hwnd_, g.x(), g.y());
+    on_moved(hwnd_, g.x(), g.y() + top_);
 }
 
 void FrameWindow::changeEvent(QEvent* event) {

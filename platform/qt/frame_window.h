@@ -61,6 +61,7 @@ private:
     QMenuBar* menu_bar_ = nullptr;
     ClientArea* client_ = nullptr;
     bool was_minimized_ = false;
+    int top_ = 0;  // the height of our own title bar, when there is one
 };
 
 // A system colour as the toolkit's palette has it.

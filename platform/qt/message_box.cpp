@@ -5,6 +5,7 @@
 #include "platform/qt/qt_backend.h"
 
 #include "caption.h"
+#include "wayland_shell.h"
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -63,10 +64,9 @@ int show_message_box(const MessageBoxRequest& request) {
     }
     // On X, Qt gives a window with an empty title the program's name; a box
     // asked for with an empty caption keeps its title bar empty.
-    if (caption.empty()) {
-        box->create();
-        box->windowHandle()->setTitle(QStringLiteral(" "));
-    }
+    box->create();
+    if (caption.empty()) box->windowHandle()->setTitle(QStringLiteral(" "));
+    mark_modal(*box->windowHandle());
     box->exec();
     delete box.data();
     return IDOK;

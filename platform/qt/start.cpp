@@ -58,6 +58,13 @@ std::optional<std::string> display_problem(xcb_connection_t** probe) {
     return std::nullopt;
 }
 
+// The program draws in software, and on Wayland its own title bars where the
+// compositor leaves them to it. Qt's Wayland client would load its EGL
+// buffer integration (Mesa, and LLVM with it) only to learn whether it may
+// draw title bars of its own; told that it may not, it never loads it.
+// What the user set stays.
+void draw_in_software() { setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0); }
+
 }  // namespace
 
 int platform_main(int argc, char** argv, const ResourceModule& resources, WinMainProc win_main) {
@@ -74,6 +81,7 @@ int platform_main(int argc, char** argv, const ResourceModule& resources, WinMai
     // the process a second time, an empty twin in the reader's list of
     // programs; only GTK's bridge reads this.
     setenv("NO_AT_BRIDGE", "1", 1);
+    draw_in_software();
     QApplication app(argc, argv);
     platform::qt::end_on_lost_display();
     if (probe) xcb_disconnect(probe);

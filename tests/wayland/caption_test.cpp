@@ -1,8 +1,9 @@
-// On Wayland the dialogs and boxes draw their own title bar: the title and
-// a close button, and neither minimise nor maximise, which the title bar Qt
-// draws there would offer; the main window keeps Qt's. Their controls stand
-// below it, where the template puts them in the client area. Runs under a
-// headless Weston (run_on_weston.sh).
+// On a Wayland compositor that leaves title bars to the program, every
+// window draws its own: the dialogs and boxes their title and a close
+// button, the main window its title, minimise and close; none offers to
+// maximise, as the bar Qt draws there would. What the template puts in the
+// client area stands below it. Runs under a headless Weston
+// (run_on_weston.sh), which draws no title bars.
 #include "../dialogs/dialogs_fixture.h"
 #include "gui_fixture.h"
 
@@ -11,10 +12,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +30,13 @@ struct TitleBar {
     std::vector<QAbstractButton*> buttons;
 };
 
+std::vector<QString> names_of(const std::vector<QAbstractButton*>& buttons) {
+    std::vector<QString> names;
+    for (QAbstractButton* b : buttons) names.push_back(b->objectName());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TitleBar title_bar_of(QWidget* window) {
     TitleBar t;
     t.frameless = window->windowFlags().testFlag(Qt::FramelessWindowHint);
@@ -36,6 +47,32 @@ TitleBar title_bar_of(QWidget* window) {
     return t;
 }
 
+class MainTitleBar : public GuiTest {};
+
+TEST_F(MainTitleBar, TheMainWindowShowsItsTitleMinimiseAndCloseAboveTheMenu) {
+    ASSERT_EQ(QGuiApplication::platformName(), "wayland");
+    write_collection("*\r\nOnly this.\r\n*");
+    const int status = run({
+        [&] {
+            const TitleBar t = title_bar_of(frame());
+            EXPECT_TRUE(t.frameless) << "Qt draws no title bar of its own";
+            ASSERT_NE(t.bar, nullptr);
+            EXPECT_EQ(t.title, "KIRVA");
+            EXPECT_EQ(t.bar->width(), frame()->width());
+            EXPECT_EQ(names_of(t.buttons), (std::vector<QString>{"caption_close", "caption_minimise"}));
+            ASSERT_NE(menu_bar(), nullptr);
+            EXPECT_GE(menu_bar()->geometry().top(), t.bar->geometry().bottom()) << "the menu bar stands below";
+            EXPECT_GE(client()->geometry().top(), menu_bar()->geometry().bottom());
+            EXPECT_EQ(frame()->height(), t.bar->height() + menu_bar()->height() + client()->height());
+        },
+        [&] {
+            // Its close asks the program, which closes.
+            QTest::mouseClick(frame()->findChild<QAbstractButton*>("caption_close"), Qt::LeftButton);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
 class OwnTitleBar : public GuiTest, public ::testing::WithParamInterface<std::pair<Qt::Key, const char*>> {};
 
 TEST_P(OwnTitleBar, TheDialogShowsItsTitleAndACloseThatClosesIt) {
@@ -43,11 +80,7 @@ TEST_P(OwnTitleBar, TheDialogShowsItsTitleAndACloseThatClosesIt) {
     write_collection("*\r\nOnly this.\r\n*");
     const auto [key, title] = GetParam();
     const int status = run({
-        [&, key = key] {
-            EXPECT_FALSE(title_bar_of(frame()).frameless) << "the main window keeps Qt's title bar";
-            EXPECT_EQ(title_bar_of(frame()).bar, nullptr);
-            press(key);
-        },
+        [&, key = key] { press(key); },
         [&, title = title] {
             QDialog* d = shown_dialog();
             ASSERT_NE(d, nullptr);
