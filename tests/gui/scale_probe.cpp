@@ -1,9 +1,10 @@
 // Starts the program in-process on the offscreen platform, in a scratch
 // folder whose collection holds one long quote everywhere, and at its first
 // idle moment prints what the screen holds, in device pixels: the device
-// pixel ratio, the window, the menu bar and the client area, the text box,
-// each line drawn with its place, and the box around the ink of the client
-// area. Then it quits. scale_test compares two runs at different
+// pixel ratio, the window (below its own title bar where it draws one, as
+// the window manager's stands above it on X11), the menu bar and the client
+// area, the text box, each line drawn with its place, and the box around
+// the ink of the client area. Then it quits. scale_test compares two runs at different
 // QT_SCALE_FACTOR settings; the Wayland check compares a run on X11 with one
 // on Wayland.
 //   scale_probe [PLATFORM [QUOTE]]   a Qt platform other than offscreen, and
@@ -53,7 +54,8 @@ void report() {
     const qreal dpr = client->devicePixelRatioF();
     auto px = [dpr](int logical) { return static_cast<int>(logical * dpr + 0.5); };
     std::printf("dpr %g\n", dpr);
-    std::printf("frame %d %d\n", px(frame->width()), px(frame->height()));
+    const QRect below_bar = frame->contentsRect();
+    std::printf("frame %d %d\n", px(below_bar.width()), px(below_bar.height()));
     std::printf("menu_bar %d\n", px(bar->height()));
     std::printf("client %d %d\n", px(client->width()), px(client->height()));
     const auto& call = g_draws.back();
