@@ -2,7 +2,7 @@
 # Pictures of zidodi on Wayland, showing the shipped collection: Weston's
 # screen, shown by its X11 backend on a private Xvfb, is taken whole and cut
 # to what the program changed on it. wayland-main-window.png holds the main
-# window with the title bar Qt draws; wayland-search.png the main window and
+# window with its own title bar; wayland-search.png the main window and
 # the Search dialog with the program's own title bar, where Weston put it.
 # Usage: scripts/wayland-screenshots.sh BUILD_DIR OUTPUT_DIR
 set -eu
