@@ -101,7 +101,7 @@ while IFS= read -r cmake; do
       '${CMAKE_CURRENT_BINARY_DIR}'*|'${PROJECT_BINARY_DIR}'*|'${CMAKE_BINARY_DIR}'*) continue ;;  # made by the build
       '${CMAKE_CURRENT_SOURCE_DIR}'*) p=$dir${p#'${CMAKE_CURRENT_SOURCE_DIR}'} ;;
       '${PROJECT_SOURCE_DIR}/'*|'${CMAKE_SOURCE_DIR}/'*) p=${p#*'}/'} ;;
-      /*|'$'*) echo "$cmake: include path $p lies outside the tree"; fail=1; continue ;;
+      /*|'$'*) echo "$cmake: include path $p is not one this check can place on a floor"; fail=1; continue ;;
       *) p=$dir/$p ;;
     esac
     p=$(realpath -m --relative-to=. "$p")
