@@ -59,7 +59,8 @@ TEST_P(ScriptsTest, WrapsInsideTheBoxInReadingOrder) {
     write_collection(everywhere(c.quote));
     const int status = run({[&] {
         ASSERT_FALSE(draws.empty());
-        const auto& call = draws.back();
+        // A copy: the grab below paints again, and draws grows.
+        const platform::test::DrawTextCall call = draws.back();
         ASSERT_EQ(call.bytes, c.quote);
         const QFontMetrics fm(client()->font());
         const int box_width = call.rect.right - call.rect.left;
