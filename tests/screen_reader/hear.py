@@ -110,11 +110,9 @@ def main():
 
 def run(speech, shown):
     desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for("application zidodi on the accessibility bus", 20,
-                   lambda: next((a for a in children(desktop) if a and a.name == "zidodi"), None))
-    if not app:
-        return
-    frame = wait_for("frame named KIRVA", 10, lambda: find(app, pyatspi.ROLE_FRAME, "KIRVA"))
+    frame = wait_for("application zidodi with a frame named KIRVA", 20, lambda: next(
+        (f for f in (find(a, pyatspi.ROLE_FRAME, "KIRVA") for a in children(desktop) if a and a.name == "zidodi")
+         if f), None))
     if not frame:
         return
     # The start: the window, then the quote it shows, once the window has

@@ -117,22 +117,25 @@ class Events:
             role, name = event.source.getRole(), event.source.name
         except Exception:
             role, name = None, None
+        path = getattr(event.source, "path", None)
         try:
             program = event.host_application.name
         except Exception:
             program = None
         if role == pyatspi.ROLE_LABEL or (role is None and program == "zidodi"):
-            self.seen.append((event.type, event.detail1, event.detail2, event.any_data, name))
+            self.seen.append((event.type, event.detail1, event.detail2, event.any_data, name, path))
 
     def take(self):
         seen, self.seen = self.seen, []
         return seen
 
 
-def check_new_quote(events, before, frame, shown, why):
+def check_new_quote(events, before, old_path, frame, shown, why):
     """After a key that draws another quote: the quote area reads it, the
     text change for it came, and the quote area that shows it got the
-    focus as an object of its own. Returns the new quote and quote area."""
+    focus, as an object of its own where it had the focus already (old_path:
+    the quote area before the key; None when a dialog had the focus).
+    Returns the new quote and quote area."""
     label = None
 
     def changed():
@@ -147,17 +150,21 @@ def check_new_quote(events, before, frame, shown, why):
     seen = events.take()
     note("%s: %r" % (why, now))
     for e in seen:
-        note("  event %s %d %d %r from %r" % e)
+        note("  event %s %d %d %r from %r at %s" % e)
     if now not in shown:
         fault("after %s the quote area reads %r, which is no quote of the collection as shown" % (why, now))
     if label.name != now:
         fault("after %s the quote area's name is %r, its text %r" % (why, label.name, now))
     # A reader such as Orca 43 speaks neither the new name nor the new text
-    # of a label, but always the object that gets the focus: the quote area
-    # is a new object, named with the quote, that takes the focus.
+    # of a label, and not the object that has the focus already, but always
+    # an object that gets the focus: the quote area is a new object, named
+    # with the quote, that takes the focus.
     focused = [e for e in seen if e[0] == "object:state-changed:focused" and e[1] == 1]
     if not any(e[4] == now for e in focused):
         fault("after %s no quote area named with the new quote took the focus: %r" % (why, focused))
+    if old_path and (label.path == old_path or any(e[5] == old_path for e in focused)):
+        fault("after %s the quote area that took the focus is the one that had it (%s): a reader "
+              "speaks nothing for it" % (why, old_path))
     inserted = [e for e in seen if e[0] == "object:text-changed:insert"]
     deleted = [e for e in seen if e[0] == "object:text-changed:delete"]
     if not any(e[1] == 0 and e[2] == len(now) and e[3] == now for e in inserted):
@@ -235,6 +242,7 @@ def main():
     # Two draws within one second give the same quote: press F2 a second
     # apart until another quote comes.
     focus("KIRVA")
+    old_path = label.path
     for attempt in range(5):
         events.take()
         xdotool("key", "F2")
@@ -245,7 +253,7 @@ def main():
         news = events.take()
         if news:
             fault("F2 drew the same quote again, yet the reader was told %r" % news)
-    quote, label = check_new_quote(events, quote, frame, shown, "F2")
+    quote, label = check_new_quote(events, quote, old_path, frame, shown, "F2")
 
     # The About box: its button and text keep their labels as names.
     opened, about = open_dialog(app, "F1", "ABOUT KIRVA")
@@ -283,7 +291,9 @@ def main():
         xdotool("key", "Tab")
         xdotool("type", "--delay", "20", word)
         xdotool("key", "shift+Tab", "space")
-        quote, label = check_new_quote(events, quote, frame, shown, "a found search")
+        # The dialog has the focus as the quote is drawn; the quote area
+        # gets it back as the dialog closes.
+        quote, label = check_new_quote(events, quote, None, frame, shown, "a found search")
     else:
         fault("the Search dialog did not open on F3")
 
