@@ -2,9 +2,11 @@
 // machine's fonts: text without blanks wraps inside the text box between
 // characters, never before a closing mark or after an opening one, and a
 // right-to-left paragraph stands against the right margin in the order its
-// reader expects, its full stop at the left end.
+// reader expects, its full stop at the left end, while a screen reader
+// still gets the text in the order it was written.
 #include "gui_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -100,6 +102,15 @@ TEST_P(ScriptsTest, WrapsInsideTheBoxInReadingOrder) {
                     << "the line could have taken more";
             }
         }
+
+        // A screen reader gets the quote in the order it was written, each
+        // line break as one '\n', whatever order the lines are drawn in.
+        QAccessibleInterface* area = QAccessible::queryAccessibleInterface(client());
+        QAccessibleTextInterface* reader = area ? area->textInterface() : nullptr;
+        ASSERT_NE(reader, nullptr);
+        QString written = text_of(c.quote);
+        written.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(reader->text(0, reader->characterCount()), written);
 
         // What reaches the screen: ink only between the box's margins, and
         // the paragraph's final full stop where its reader looks for it.
