@@ -98,7 +98,7 @@ for path in /usr/games/zidodi /usr/games/zidodi-quotes /usr/share/zidodi/zidodi.
             /usr/share/icons/hicolor/64x64/apps/zidodi.png \
             /usr/share/icons/hicolor/128x128/apps/zidodi.png \
             /usr/share/man/man6/zidodi.6.gz /usr/share/man/man1/zidodi-quotes.1.gz \
-            /usr/libexec/zidodi/zidodi-window-fit; do
+            /usr/libexec/zidodi/zidodi-window-fit /usr/libexec/zidodi/zidodi-wayland.so; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -1,153 +1,56 @@
 #include "wayland_shell.h"
 
-#include <QEvent>
+#include "platform/kernel.h"
+
 #include <QGuiApplication>
-#include <QVariant>
-#include <QWaylandClientExtensionTemplate>
-#include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
-#include "qwayland-gtk-shell.h"
-#include "qwayland-xdg-dialog-v1.h"
-#include "wayland-gtk-shell-client-protocol.h"
-#include "wayland-xdg-dialog-v1-client-protocol.h"
+#include <dlfcn.h>
 
-#include <wayland-client.h>
-
-#include <cstring>
+#include <cstdio>
+#include <string>
 
 namespace platform::qt {
 namespace {
 
-bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
-void* window_resource(const char* name, QWindow& window) {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native ? native->nativeResourceForWindow(name, &window) : nullptr;
-}
-
-// The globals that matter here, listed once on a queue of our own so that
-// none of Qt's own events is dispatched meanwhile.
-struct Offered {
-    bool decoration = false;
-    bool xdg_dialog = false;
-    bool gtk_shell = false;
+// The module (wayland_module.cpp), found beside the program or where the
+// package puts it, and loaded on Wayland alone.
+struct Module {
+    int (*modal_hint)() = nullptr;
+    bool (*draws_title_bars)() = nullptr;
+    void (*mark_modal)(QWindow*) = nullptr;
 };
 
-void on_global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
-    auto* o = static_cast<Offered*>(data);
-    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) o->decoration = true;
-    if (std::strcmp(interface, "xdg_wm_dialog_v1") == 0) o->xdg_dialog = true;
-    if (std::strcmp(interface, "gtk_shell1") == 0) o->gtk_shell = true;
-}
-
-void on_global_remove(void*, wl_registry*, uint32_t) {}
-
-Offered list_offered() {
-    Offered o;
-    if (!on_wayland()) return o;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-    if (!display) return o;
-    wl_event_queue* queue = wl_display_create_queue(display);
-    auto* ours = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue);
-    wl_registry* registry = wl_display_get_registry(ours);
-    static const wl_registry_listener listener{on_global, on_global_remove};
-    wl_registry_add_listener(registry, &listener, &o);
-    wl_display_roundtrip_queue(display, queue);
-    wl_registry_destroy(registry);
-    wl_proxy_wrapper_destroy(ours);
-    wl_event_queue_destroy(queue);
-    return o;
-}
-
-const Offered& offered() {
-    static const Offered o = list_offered();
-    return o;
-}
-
-// The two globals, bound through Qt's own registry when first needed and
-// kept to the end, as Qt keeps its own.
-class DialogManager final : public QWaylandClientExtensionTemplate<DialogManager>, public QtWayland::xdg_wm_dialog_v1 {
-public:
-    DialogManager() : QWaylandClientExtensionTemplate(1) { initialize(); }
-};
-
-class GtkShell final : public QWaylandClientExtensionTemplate<GtkShell>, public QtWayland::gtk_shell1 {
-public:
-    GtkShell() : QWaylandClientExtensionTemplate(1) { initialize(); }
-};
-
-DialogManager* dialog_manager() {
-    static DialogManager* const m = new DialogManager;
-    return m->isActive() ? m : nullptr;
-}
-
-GtkShell* gtk_shell() {
-    static GtkShell* const s = new GtkShell;
-    return s->isActive() ? s : nullptr;
-}
-
-// Watches one window: when it is shown, before its first frame (Qt paints
-// a widget window on its first expose), the compositor is told that it is
-// modal; the objects that say so go when it is hidden or destroyed.
-class ModalMark final : public QObject {
-public:
-    explicit ModalMark(QWindow& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
-    ~ModalMark() override { forget(); }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Expose && window_.isVisible()) tell();
-        else if (event->type() == QEvent::Hide) forget();
-        return false;
+Module load() {
+    const std::string own = program_directory();
+    for (const std::string& path : {own + "/zidodi-wayland.so", own + "/../libexec/zidodi/zidodi-wayland.so"}) {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) continue;
+        Module m;
+        m.modal_hint = reinterpret_cast<int (*)()>(dlsym(handle, "zidodi_wayland_modal_hint"));
+        m.draws_title_bars = reinterpret_cast<bool (*)()>(dlsym(handle, "zidodi_wayland_draws_title_bars"));
+        m.mark_modal = reinterpret_cast<void (*)(QWindow*)>(dlsym(handle, "zidodi_wayland_mark_modal"));
+        if (m.modal_hint && m.draws_title_bars && m.mark_modal) return m;
+        dlclose(handle);
     }
+    // Without it the windows still work: each draws its own title bar, and
+    // the compositor places the dialogs as it likes.
+    std::fprintf(stderr, "zidodi: zidodi-wayland.so is missing: dialogs are not marked modal for the compositor\n");
+    return {};
+}
 
-private:
-    void tell() {
-        if (dialog_ || gtk_surface_) return;
-        if (modal_hint() == ModalHint::xdg_dialog) {
-            void* toplevel = window_resource("xdg_toplevel", window_);
-            DialogManager* m = dialog_manager();
-            if (!toplevel || !m) return;
-            dialog_ = xdg_wm_dialog_v1_get_xdg_dialog(m->object(), static_cast<::xdg_toplevel*>(toplevel));
-            xdg_dialog_v1_set_modal(dialog_);
-        } else if (modal_hint() == ModalHint::gtk_shell) {
-            void* surface = window_resource("surface", window_);
-            GtkShell* s = gtk_shell();
-            if (!surface || !s) return;
-            gtk_surface_ = gtk_shell1_get_gtk_surface(s->object(), static_cast<wl_surface*>(surface));
-            gtk_surface1_set_modal(gtk_surface_);
-        }
-    }
-
-    void forget() {
-        if (dialog_) xdg_dialog_v1_destroy(dialog_);
-        // gtk_surface1 has no destructor at version 1: only our side of it goes.
-        if (gtk_surface_) gtk_surface1_destroy(gtk_surface_);
-        dialog_ = nullptr;
-        gtk_surface_ = nullptr;
-    }
-
-    QWindow& window_;
-    ::xdg_dialog_v1* dialog_ = nullptr;
-    ::gtk_surface1* gtk_surface_ = nullptr;
-};
+const Module& module() {
+    static const Module m = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? load() : Module{};
+    return m;
+}
 
 }  // namespace
 
-ModalHint modal_hint() {
-    if (offered().xdg_dialog) return ModalHint::xdg_dialog;
-    if (offered().gtk_shell) return ModalHint::gtk_shell;
-    return ModalHint::none;
-}
+ModalHint modal_hint() { return module().modal_hint ? static_cast<ModalHint>(module().modal_hint()) : ModalHint::none; }
 
-bool compositor_draws_title_bars() { return offered().decoration; }
+bool compositor_draws_title_bars() { return module().draws_title_bars && module().draws_title_bars(); }
 
 void mark_modal(QWindow& window) {
-    if (modal_hint() == ModalHint::none || window.property("modal_mark").toBool()) return;
-    window.setProperty("modal_mark", true);
-    new ModalMark(window);
+    if (module().mark_modal) module().mark_modal(&window);
 }
 
 }  // namespace platform::qt
