@@ -23,6 +23,7 @@ packages=(
   zlib1g-dev fortunes-de fortunes-zh fortunes-eo-iso3
   openbox
   dbus-x11
+  mutter kwin-wayland kwin-x11 kwin-style-breeze sway python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // The program's message boxes as Qt boxes: modal, plain text, with the icon
 // asked for. Qt runs its own loop while the box is up; our queue is not
 // touched, so messages posted meanwhile wait until the box is gone.
+#include "modal_focus.h"
 #include "platform/display_text.h"
 #include "platform/qt/qt_backend.h"
 
@@ -28,11 +29,16 @@ QMessageBox::Icon icon_for(UINT type) {
 
 QString shown(const std::string& bytes) { return QString::fromStdString(display_text(bytes)); }
 
-// A box whose window can be made before it is shown.
-class Box final : public QMessageBox {
+// A box whose window can be made before it is shown, and that can show
+// itself again without ending its own event loop (which hiding it does).
+class Box final : public QMessageBox, public ShowsAgain {
 public:
     using QMessageBox::QMessageBox;
     using QWidget::create;
+    void show_again() override {
+        QWidget::setVisible(false);
+        QWidget::setVisible(true);
+    }
 };
 
 }  // namespace
