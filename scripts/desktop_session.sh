@@ -30,8 +30,9 @@
 #                     zidodi-desk (made if missing), and so does what runs on
 #                     it; otherwise CMD runs as the caller
 #   desk_program PATH prints a path of the program PATH that the desktop's
-#                     user may run (a copy under $work when PATH lies in a
-#                     folder closed to that user)
+#                     user may run (a copy under $work, with the program's
+#                     Wayland module beside it, when PATH lies in a folder
+#                     closed to that user)
 #   swaymsg_tree      sway's window tree as JSON (swaymsg -t get_tree)
 
 . "$(dirname "${BASH_SOURCE[0]}")/wayland_session.sh"
@@ -149,6 +150,9 @@ desk_program() {  # path
     return
   fi
   mkdir -p "$work/bin" && cp "$1" "$work/bin/" && chmod 755 "$work/bin" "$work/bin/$(basename "$1")" || exit 2
+  local module
+  module="$(dirname "$1")/zidodi-wayland.so"
+  if [ -f "$module" ]; then cp "$module" "$work/bin/" && chmod 644 "$work/bin/zidodi-wayland.so" || exit 2; fi
   echo "$work/bin/$(basename "$1")"
 }
 

@@ -28,9 +28,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 #  desktop         placement  title bars   keyboard after a click
 expectations="
-   mutter-wayland  any        own          dialog
-   kwin-wayland    centred    any          dialog
-   sway            any        any          dialog
+   mutter-wayland  centred    own          dialog
+   kwin-wayland    centred    server       dialog
+   sway            any        server       dialog
    weston          any        own          dialog
    openbox         centred    wm           dialog
    mutter-x11      centred    wm           dialog
@@ -204,10 +204,12 @@ placement() {  # what, place of it, "held" if its place is held against the desk
   fi
 }
 
-# Who drew a window's title bar: "server" (the compositor: the program was
-# told to leave it, and the screen shows a bar above the window's surface),
-# "own" (the program: the compositor was not asked for one), "wm" (an X11
-# window manager's frame) or what does not add up.
+# Who drew a window's title bar: "server" (the compositor), "own" (the
+# program) or "wm" (an X11 window manager's frame), or what does not add
+# up. On Wayland the compositor draws where it configured the window's
+# decoration server-side; sway says which border it drew for each window,
+# and for the main window, first on a bare desktop, the screen shows
+# whether a bar stands above its surface.
 title_bar() {  # title, its place on screen ("x y w h")
   if [ "$desk_kind" = x11 ]; then
     local top
@@ -215,22 +217,28 @@ title_bar() {  # title, its place on screen ("x y w h")
     if [ "${top:-0}" -ge 10 ]; then echo wm; else echo "no frame (top ${top:-?})"; fi
     return
   fi
-  local line deco x y w h above
+  local line deco x y w h above bar=unmeasured border=""
   line=$(wl_window "$1")
   read -r _ _ _ deco _ _ <<<"$line"
   read -r x y w h <<<"$2"
-  # Did the strip just above the surface change when the window opened?
-  above=0
-  if [ "$y" -ge 12 ]; then
+  if [ "$1" = KIRVA ] && [ "$y" -ge 12 ]; then
     above=$(convert "$work/before-$1.png" "$work/with-$1.png" -crop "${w}x10+$x+$((y - 10))" +repage \
       -compose difference -composite -colorspace gray -threshold 6% -format '%[fx:mean]' info: 2>/dev/null)
+    bar=$(awk -v a="${above:-0}" 'BEGIN { print (a >= 0.3) ? "bar" : "none" }')
   fi
-  local bar
-  bar=$(awk -v a="${above:-0}" 'BEGIN { print (a >= 0.3) ? "bar" : "none" }')
-  case "$deco:$bar" in
-    2:bar) echo server ;;
-    [01]:*) echo own ;;
-    *) echo "mixed (decoration $deco, compositor's bar: $bar)" ;;
+  if [ "$desktop" = sway ]; then
+    border=$(swaymsg_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("name") == sys.argv[1] and n.get("focused") is not None and n.get("border"): found.append(n["border"])
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+found = []; walk(json.load(sys.stdin)); print(found[-1] if found else "")' "$1")
+  fi
+  case "$deco:$bar:$border" in
+    2:bar:* | 2:unmeasured:normal | 2:unmeasured:pixel) echo server ;;
+    2:unmeasured:) echo server ;;
+    [01]:none: | [01]:unmeasured: | [01]:*:csd) echo own ;;
+    *) echo "mixed (decoration $deco, bar above: $bar, sway's border: ${border:-none})" ;;
   esac
 }
 check_bars() {  # title, place
