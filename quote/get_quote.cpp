@@ -1,10 +1,20 @@
-// Loading the collection: one open, one size check, one block, one read.
+// Loading the collection: one open, a look at its first two bytes, one size
+// check, one block, one read.
 #include "platform/kernel.h"
 #include "quote/messages.h"
 #include "quote/quote.h"
 
 #include <cstring>
 #include <unistd.h>
+
+// Text saved as UTF-16 ("Unicode") is half NUL bytes, so it would show as a
+// blank window. It is told by its mark before its size, since the same
+// collection takes twice the bytes there and would only be called too large.
+static bool saved_as_utf16(HFILE quote_file) {
+    char mark[2];
+    return pread(quote_file, mark, 2, 0) == 2 &&
+           (std::memcmp(mark, "\xFF\xFE", 2) == 0 || std::memcmp(mark, "\xFE\xFF", 2) == 0);
+}
 
 LoadResult load_quote_text(HFILE quote_file, const char* name) {
     if (fstat(quote_file, &FileStatus) != 0) {
@@ -14,6 +24,12 @@ LoadResult load_quote_text(HFILE quote_file, const char* name) {
         FileStatus.st_size = -1;
     }
     const long size = static_cast<long>(FileStatus.st_size);
+    if (saved_as_utf16(quote_file)) {
+        MessageBox(load_messages.owner, utf16_text(load_messages.text, load_messages.size, name), "FILE ERROR",
+                   MB_ICONHAND);
+        close(quote_file);
+        return {LoadStatus::utf16, 0, size, {}};
+    }
     if (size > MAXQUOTEFILE) {
         MessageBox(load_messages.owner, too_large_text(load_messages.text, load_messages.size, name), "Memory Error",
                    MB_ICONHAND);
@@ -38,17 +54,6 @@ LoadResult load_quote_text(HFILE quote_file, const char* name) {
                    MB_ICONEXCLAMATION);
     }
     const long got = IOStatus > 0 ? IOStatus : 0;
-    // Text saved as UTF-16 ("Unicode") is half NUL bytes, so it would show
-    // as a blank window: it is refused with a box that says how to mend it.
-    if (got >= 2 && (std::memcmp(pEditBuffer, "\xFF\xFE", 2) == 0 || std::memcmp(pEditBuffer, "\xFE\xFF", 2) == 0)) {
-        MessageBox(load_messages.owner, utf16_text(load_messages.text, load_messages.size, name), "FILE ERROR",
-                   MB_ICONHAND);
-        LocalUnlock(hEditBuffer);
-        LocalFree(hEditBuffer);
-        hEditBuffer = nullptr;
-        pEditBuffer = nullptr;
-        return {LoadStatus::utf16, 0, size, {}};
-    }
     // A UTF-8 byte-order mark is no text: the text starts after it, and
     // quote 0 loses the byte after the mark as it would lose the first.
     long skipped = 0;

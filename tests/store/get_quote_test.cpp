@@ -139,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                  LoadStatus::utf16},
         LoadCase{"utf16_be_refused", kUtf16Be, kLocalHeapBytes, 1, 0, {{kUtf16Box, "FILE ERROR", MB_ICONHAND}},
                  LoadStatus::utf16},
+        // Twice the bytes of its UTF-8 text: named for what it is, not for its size.
+        LoadCase{"utf16_over_the_size_limit_refused", "\xFF\xFE" + std::string(40000, 'a'), kLocalHeapBytes, 1, 0,
+                 {{kUtf16Box, "FILE ERROR", MB_ICONHAND}}, LoadStatus::utf16},
         LoadCase{"utf16_mark_alone_refused", "\xFF\xFE", kLocalHeapBytes, 1, 0, {{kUtf16Box, "FILE ERROR", MB_ICONHAND}},
                  LoadStatus::utf16},
         // One byte of it is Windows-1252 text, and so is a mark further in.
