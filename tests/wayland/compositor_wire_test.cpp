@@ -12,6 +12,7 @@
 
 #include "platform/qt/qt_backend.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -151,6 +152,29 @@ TEST_F(CompositorTold, TheMainWindowIsNotModal) {
     const int status = run({
         [&] {
             expect_told_as_due(frame(), false, "main window");
+            press(Qt::Key_Escape, Qt::ShiftModifier);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// Where the program draws the main window's title bar, its minimise asks
+// the compositor to minimise the window; elsewhere the compositor's bar has
+// the button.
+TEST_F(CompositorTold, OurMinimiseAsksTheCompositor) {
+    if (offered(wire_lines(), "zxdg_decoration_manager_v1")) GTEST_SKIP() << "the compositor draws the title bar";
+    write_collection("*\r\nOnly this.\r\n*");
+    const int status = run({
+        [&] {
+            ASSERT_TRUE(wait_first_frame(frame()));
+            auto* minimise = frame()->findChild<QAbstractButton*>("caption_minimise");
+            ASSERT_NE(minimise, nullptr);
+            const std::string toplevel = "xdg_toplevel@" + std::to_string(wire_id("xdg_toplevel", frame()->windowHandle()));
+            QTest::mouseClick(minimise, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                const std::vector<std::string> lines = wire_lines();
+                return find(lines, made_at(lines, toplevel), "-> " + toplevel + "\\.set_minimized\\(\\)").has_value();
+            }, 10000));
             press(Qt::Key_Escape, Qt::ShiftModifier);
         },
     });
