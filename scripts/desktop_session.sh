@@ -138,6 +138,13 @@ desk_run() {
     [ -n "${!v+set}" ] && vars+=("$v=${!v}")
   done
   if [ -n "$desk_user" ]; then
+    # Leak suppressions the user may not read go with it as a copy.
+    local supp
+    supp=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"${LSAN_OPTIONS:-}")
+    if [ -n "$supp" ] && ! runuser -u "$desk_user" -- test -r "$supp"; then
+      cp "$supp" "$work/lsan.supp" && chmod 644 "$work/lsan.supp"
+      vars+=("LSAN_OPTIONS=${LSAN_OPTIONS//$supp/$work/lsan.supp}")
+    fi
     runuser -u "$desk_user" -- env "${vars[@]}" "$@"
   else
     env "${vars[@]}" "$@"
