@@ -12,12 +12,15 @@
 
 namespace {
 
-// Tall, wrapped, and with a word wider than a line; the clock second picks
-// which one the window draws first.
+// Tall, wrapped, with a word wider than a line, and Chinese, which wraps
+// between its characters; the clock second picks which one the window draws
+// first.
+const std::string kSentence = "\xe5\xad\xa6\xe8\x80\x8c\xe6\x97\xb6\xe4\xb9\xa0\xe4\xb9\x8b\xef\xbc\x8c\xe4\xb8\x8d\xe4\xba\xa6\xe8\xaf\xb4\xe4\xb9\x8e\xef\xbc\x9f\xe6\x9c\x89\xe6\x9c\x8b\xe8\x87\xaa\xe8\xbf\x9c\xe6\x96\xb9\xe6\x9d\xa5\xef\xbc\x8c\xe4\xb8\x8d\xe4\xba\xa6\xe4\xb9\x90\xe4\xb9\x8e\xef\xbc\x9f";
 const std::vector<std::string> kQuotes = {
     "\r\nOne.\r\nTwo.\r\nThree.\r\nFour.\r\nFive.\r\nSix.\r\nSeven.\r\nEight.\r\nNine.\r\nTen.\r\nEleven.\r\n",
     " A quote of ordinary words that the window wraps between them, over a few lines, and no more.",
     "\r\nUnbreakable-" + std::string(70, 'w') + " and after it a few more words.\r\n",
+    "\r\n" + kSentence + kSentence + "\r\n",
 };
 
 TEST_F(GuiTest, WindowFitAgreesWithTheWindow) {
@@ -44,7 +47,8 @@ TEST_F(GuiTest, WindowFitAgreesWithTheWindow) {
             EXPECT_EQ(q.bottom, call.lines.back().y + call.line_height) << i;
             press(Qt::Key_Escape, Qt::ShiftModifier);
         }});
-        EXPECT_EQ(status, 0);
+        EXPECT_EQ(status, 0) << i;
+        EXPECT_TRUE(boxes.empty()) << i << ": " << (boxes.empty() ? "" : boxes.front().text);
     }
     // What check then says of them.
     EXPECT_GT(fit->quotes[0].bottom, fit->client_height) << "the tall one runs below the window";
@@ -52,6 +56,8 @@ TEST_F(GuiTest, WindowFitAgreesWithTheWindow) {
     EXPECT_GT(fit->quotes[2].widest_word, fit->box_width);
     EXPECT_EQ(fit->quotes[2].word, "Unbreakable-" + std::string(70, 'w'));
     EXPECT_LE(fit->quotes[1].widest_word, fit->box_width);
+    EXPECT_GT(fit->quotes[3].lines, 2) << "the Chinese sentence wraps";
+    EXPECT_LE(fit->quotes[3].widest_word, fit->box_width) << "and no run of it is too wide";
 }
 
 }  // namespace
