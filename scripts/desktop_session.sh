@@ -138,12 +138,17 @@ desk_run() {
     [ -n "${!v+set}" ] && vars+=("$v=${!v}")
   done
   if [ -n "$desk_user" ]; then
-    # Leak suppressions the user may not read go with it as a copy.
+    # Leak suppressions the user may not read go with it as copies.
     local supp
     supp=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"${LSAN_OPTIONS:-}")
     if [ -n "$supp" ] && ! runuser -u "$desk_user" -- test -r "$supp"; then
       cp "$supp" "$work/lsan.supp" && chmod 644 "$work/lsan.supp"
       vars+=("LSAN_OPTIONS=${LSAN_OPTIONS//$supp/$work/lsan.supp}")
+    fi
+    # So does a font configuration of the caller's.
+    if [ -n "${FONTCONFIG_FILE:-}" ] && ! runuser -u "$desk_user" -- test -r "$FONTCONFIG_FILE"; then
+      cp "$FONTCONFIG_FILE" "$work/fonts.conf" && chmod 644 "$work/fonts.conf"
+      vars+=("FONTCONFIG_FILE=$work/fonts.conf")
     fi
     runuser -u "$desk_user" -- env "${vars[@]}" "$@"
   else

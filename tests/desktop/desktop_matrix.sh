@@ -282,7 +282,9 @@ still_on_top() {  # title, place, screenshot with it
     w=$(x_id "$1")
     [ "$(x_top)" = "$w" ] || { after_click "\"$1\" is not on top"; return; }
     is_active() { [ "$(x_active)" = "$w" ]; }
-    if ! wait_for is_active; then
+    # Where it is only recorded, a short look.
+    if [ "$want_keys" = dialog ]; then wait_for is_active; else sleep 2; is_active; fi
+    if [ $? != 0 ]; then
       if [ "$want_keys" = dialog ]; then
         fail "after a click on the main window the window manager's active window is $(x_active), not \"$1\" ($w)"
       else
