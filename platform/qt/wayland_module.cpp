@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QVariant>
+#include <QWaylandClientExtension>
 #include <QWaylandClientExtensionTemplate>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
@@ -19,56 +20,42 @@
 
 #include <wayland-client.h>
 
-#include <cstring>
-
 namespace platform::qt {
 namespace {
-
-bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void* window_resource(const char* name, QWindow& window) {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     return native ? native->nativeResourceForWindow(name, &window) : nullptr;
 }
 
-// The globals that matter here, listed once on a queue of our own so that
-// none of Qt's own events is dispatched meanwhile.
+// Whether the compositor offers a global, looked up in Qt's own list of
+// them without binding it.
+class Offer final : public QWaylandClientExtension {
+public:
+    explicit Offer(const char* name) : QWaylandClientExtension(1) {
+        interface_.name = name;
+        interface_.version = 1;
+        initialize();
+    }
+    const wl_interface* extensionInterface() const override { return &interface_; }
+    void bind(wl_registry*, int, int) override {}
+
+private:
+    wl_interface interface_{};
+};
+
 struct Offered {
     bool decoration = false;
     bool xdg_dialog = false;
     bool gtk_shell = false;
 };
 
-void on_global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
-    auto* o = static_cast<Offered*>(data);
-    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) o->decoration = true;
-    if (std::strcmp(interface, "xdg_wm_dialog_v1") == 0) o->xdg_dialog = true;
-    if (std::strcmp(interface, "gtk_shell1") == 0) o->gtk_shell = true;
-}
-
-void on_global_remove(void*, wl_registry*, uint32_t) {}
-
-Offered list_offered() {
-    Offered o;
-    if (!on_wayland()) return o;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-    if (!display) return o;
-    wl_event_queue* queue = wl_display_create_queue(display);
-    auto* ours = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue);
-    wl_registry* registry = wl_display_get_registry(ours);
-    static const wl_registry_listener listener{on_global, on_global_remove};
-    wl_registry_add_listener(registry, &listener, &o);
-    wl_display_roundtrip_queue(display, queue);
-    wl_registry_destroy(registry);
-    wl_proxy_wrapper_destroy(ours);
-    wl_event_queue_destroy(queue);
-    return o;
-}
-
+// Asked once; the askers stay to the end, as Qt's own objects do.
 const Offered& offered() {
-    static const Offered o = list_offered();
+    static Offer* const decoration = new Offer("zxdg_decoration_manager_v1");
+    static Offer* const xdg_dialog = new Offer("xdg_wm_dialog_v1");
+    static Offer* const gtk_shell = new Offer("gtk_shell1");
+    static const Offered o{decoration->isActive(), xdg_dialog->isActive(), gtk_shell->isActive()};
     return o;
 }
 
