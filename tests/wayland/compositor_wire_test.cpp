@@ -117,6 +117,26 @@ bool wait_first_frame(QWidget* w) {
     return QTest::qWaitFor([w] { return w->windowHandle() && what_was_told(w->windowHandle()).first_frame; }, 10000);
 }
 
+// Waits until the compositor has answered the last frame callback of the
+// window's surface. Qt 6.4 takes frame callbacks on a thread of its own, and
+// a window closed while one is out can trip libwayland's reference count
+// (wl_proxy_unref's assertion, seen on sway); a user never closes a window
+// that fast.
+bool wait_frames_answered(QWidget* w) {
+    return QTest::qWaitFor([w] {
+        const std::vector<std::string> lines = wire_lines();
+        const std::string surface = "wl_surface@" + std::to_string(wire_id("surface", w->windowHandle()));
+        std::optional<std::pair<std::size_t, std::string>> last;
+        for (std::size_t from = made_at(lines, surface);;) {
+            auto f = find(lines, from, "-> " + surface + "\\.frame\\(new id wl_callback@(\\d+)\\)");
+            if (!f) break;
+            last = f;
+            from = f->first + 1;
+        }
+        return !last || find(lines, last->first, "\\] wl_callback@" + last->second + "\\.done\\(").has_value();
+    }, 10000);
+}
+
 constexpr int kServerSide = 2;  // zxdg_toplevel_decoration_v1's mode
 
 // The checks for one window, modal or not, as this compositor should be told.
@@ -143,6 +163,7 @@ void expect_told_as_due(QWidget* w, bool modal, const char* what) {
         EXPECT_TRUE(own_bar);
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
     }
+    EXPECT_TRUE(wait_frames_answered(w));
 }
 
 class CompositorTold : public GuiTest {};
@@ -170,6 +191,7 @@ TEST_F(CompositorTold, OurMinimiseAsksTheCompositor) {
             auto* minimise = frame()->findChild<QAbstractButton*>("caption_minimise");
             ASSERT_NE(minimise, nullptr);
             const std::string toplevel = "xdg_toplevel@" + std::to_string(wire_id("xdg_toplevel", frame()->windowHandle()));
+            ASSERT_TRUE(wait_frames_answered(frame()));
             QTest::mouseClick(minimise, Qt::LeftButton);
             EXPECT_TRUE(QTest::qWaitFor([&] {
                 const std::vector<std::string> lines = wire_lines();

@@ -23,11 +23,6 @@ else
   on_exit='rm -rf "$work"'
   desk_start "$compositor"
   program=$(desk_program "$1")
-  # A copy made for the desktop's user takes the Wayland module along.
-  module="$(dirname "$1")/zidodi-wayland.so"
-  if [ "$program" != "$1" ] && [ -e "$module" ]; then
-    cp "$module" "$(dirname "$program")/" && chmod 644 "$(dirname "$program")/zidodi-wayland.so" || exit 2
-  fi
   shift
   set -- "$program" "$@"
   run() { desk_run "$@"; }
