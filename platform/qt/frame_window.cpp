@@ -19,6 +19,8 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -27,6 +29,24 @@ namespace platform::qt {
 namespace {
 
 QString text_of(const char* bytes) { return QString::fromStdString(display_text(bytes ? bytes : "")); }
+
+// The menu bar's style: a menu highlighted from the keyboard (F10) is drawn
+// as one open, where the desktop's style would show only its mnemonic.
+class MenuBarStyle final : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuBarItem && (option->state & State_Selected) && widget && widget->hasFocus()) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem highlighted(*item);
+                highlighted.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &highlighted, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 }  // namespace
 
@@ -134,6 +154,9 @@ FrameWindow::FrameWindow(const WindowSetup& setup) : QWidget(nullptr), hwnd_(set
 void FrameWindow::build_menu(const MenuTemplate& menu) {
     menu_bar_ = new QMenuBar(this);
     menu_bar_->setNativeMenuBar(false);
+    auto* style = new MenuBarStyle;
+    style->setParent(menu_bar_);
+    menu_bar_->setStyle(style);
     for (const MenuPopupTemplate& popup : menu.popups) {
         QMenu* m = menu_bar_->addMenu(text_of(popup.text));
         for (const MenuItemTemplate& item : popup.items) {

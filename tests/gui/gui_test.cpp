@@ -8,8 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -129,11 +132,21 @@ TEST_F(ZidodiGui, AltHOpensTheHelpMenuAndItsCloseEndsTheProgram) {
 TEST_F(ZidodiGui, F10EntersTheMenuBarAndEscLeavesIt) {
     int paints = 0;
     const auto highlighted = [&] { return menu_bar()->activeAction(); };
+    // The colour the menu bar shows just inside the left edge of "&Help".
+    const auto help_colour = [&] {
+        const QRect r = menu_bar()->actionGeometry(menu_bar()->actions()[0]);
+        return menu_bar()->grab().toImage().pixelColor(r.left() + 2, r.center().y());
+    };
+    QColor plain;
     const int status = run({
-        [&] { press(Qt::Key_F10); },
+        [&] {
+            plain = help_colour();
+            press(Qt::Key_F10);
+        },
         [&] {
             ASSERT_NE(highlighted(), nullptr) << "F10 highlights a menu";
             EXPECT_EQ(highlighted(), menu_bar()->actions()[0]);
+            EXPECT_NE(help_colour(), plain) << "the highlight is to be seen";
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is not open yet";
             EXPECT_EQ(QApplication::focusWidget(), menu_bar());
             paints = paint_count();
@@ -167,6 +180,7 @@ TEST_F(ZidodiGui, F10EntersTheMenuBarAndEscLeavesIt) {
         },
         [&] {
             EXPECT_EQ(highlighted(), nullptr) << "Esc left the menu bar";
+            EXPECT_EQ(help_colour(), plain);
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             EXPECT_EQ(QApplication::focusWidget(), client());
             now = 1002;
