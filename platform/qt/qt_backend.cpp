@@ -1,4 +1,5 @@
 #include "platform/qt/qt_backend.h"
+#include "x_focus.h"
 
 #include "accessibility.h"
 #include "dialog_window.h"
@@ -37,6 +38,7 @@ void settle_application_font() {
 QtBackend::QtBackend() {
     settle_application_font();
     install_accessibility();
+    watch_x_focus();
     previous_ = set_backend(this);
     installed = this;
 }

@@ -20,7 +20,7 @@
 # printed but not held against the desktop, where the compositor's own
 # rules stand (its placement on sway and Weston). After a click, "dialog"
 # holds the keys, the top and (X11) the window manager's active window to
-# the dialog; "keys" the keys and the top only.
+# the dialog.
 #   desktop_matrix.sh DESKTOP ZIDODI
 set -u
 desktop=$1
@@ -34,7 +34,7 @@ expectations="
    weston          any        own          dialog
    openbox         centred    wm           dialog
    mutter-x11      centred    wm           dialog
-   kwin-x11        centred    wm           keys
+   kwin-x11        centred    wm           dialog
 "
 read -r want_place want_bars want_keys < <(awk -v d="$desktop" '$1 == d { print $2, $3, $4 }' <<<"$expectations")
 [ -n "${want_keys:-}" ] || { echo "no expectations for the desktop \"$desktop\"" >&2; exit 2; }
@@ -285,11 +285,7 @@ still_on_top() {  # title, place, screenshot with it
     # Where it is only recorded, a short look.
     if [ "$want_keys" = dialog ]; then wait_for is_active; else sleep 2; is_active; fi
     if [ $? != 0 ]; then
-      if [ "$want_keys" = dialog ]; then
-        fail "after a click on the main window the window manager's active window is $(x_active), not \"$1\" ($w)"
-      else
-        note "after a click on the main window the window manager's active window is $(x_active), not \"$1\" ($w)"
-      fi
+      after_click "the window manager's active window is $(x_active), not \"$1\" ($w)"
     fi
     return
   fi
