@@ -153,10 +153,14 @@ done
 [ "$second" != "$first" ] || fail "F2 showed no other quote than \"$first\""
 [[ "$second" =~ ^Quote\ number\ [0-9]+$ ]] || fail "after F2 the copy is \"$second\""
 
-# F3, a key word, Find: the quote found.
+# F3, a key word, Find: the quote found. The keyboard must have reached the
+# dialog first (each wl-paste took and gave it back, so count from now): a
+# Tab typed before that goes to the disabled main window, and the Space of
+# the key word then presses Find on an empty field.
+n=$(focused)
 xdotool key F3
 if wait_titled "Search Word" 1; then
-  wait_focus_after 1
+  wait_focus_after "$n" || fail "the Search dialog never got the keyboard"
   closed=$(closed_count)
   find_word "number 7"
   wait_for closed_more_than "$closed" || fail "Find did not close the dialog"
