@@ -24,6 +24,12 @@
 #   wait_log FILE SECONDS PATTERN
 #                     waits up to SECONDS until FILE has a line matching the
 #                     extended regular expression PATTERN; returns 1 if none
+#   wait_for CHECK... runs CHECK every 0.1 s for up to 15 s until it succeeds
+#   press_until KEY CHECK...
+#                     types KEY (xdotool) until CHECK succeeds, up to five
+#                     times, 2 s each: a busy machine may hand a key to a
+#                     window not yet ready for it
+#   gone PID          succeeds once the process has ended
 #
 # For a test of the program on Wayland driven with xdotool, the whole session:
 #   start_wayland     needs Xvfb, xdotool and weston (exits 2 without them, or
@@ -85,6 +91,22 @@ wait_log() {  # file, seconds, pattern
   done
   return 1
 }
+
+wait_for() {  # check...
+  local i
+  for i in $(seq 150); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+press_until() {  # key, check...
+  local key=$1 i j
+  shift
+  for i in 1 2 3 4 5; do
+    xdotool key "$key"
+    for j in $(seq 20); do "$@" && return 0; sleep 0.1; done
+  done
+  return 1
+}
+gone() { ! kill -0 "$1" 2>/dev/null; }
 
 start_wayland() {
   command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v weston >/dev/null ||

@@ -59,23 +59,6 @@ failed=0
 fail() { echo "FAIL [$desktop]: $*"; failed=1; }
 note() { echo "[$desktop] $*"; }
 
-wait_for() {  # check...
-  local i
-  for i in $(seq 150); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-# Presses a key until what it does is done (the check succeeds), up to five
-# times: a busy machine may hand a key to a window not yet ready for it.
-press_until() {  # key, check...
-  local key=$1 i j
-  shift
-  for i in 1 2 3 4 5; do
-    xdotool key "$key"
-    for j in $(seq 20); do "$@" && return 0; sleep 0.1; done
-  done
-  return 1
-}
-gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # --- What the program made, from the Wayland protocol log ---------------
 

@@ -8,27 +8,11 @@
 # Usage: utf16_file.sh ZIDODI [PICTURE.png]
 set -u
 . "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/x_program.sh"
 prog=${1:?usage: utf16_file.sh ZIDODI [PICTURE.png]}
 keep=${2:-}
-for tool in Xvfb xdotool import convert iconv timeout; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/deps.sh installs it)"; exit 77; }
-done
+x_program_start utf16 import convert iconv
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-utf16.XXXXXX")
-app_pid=""
-cleanup() {
-  local rc=$?
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  x_stop
-  rm -rf "$work"
-  exit $rc
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-fail() { echo "FAIL: $*"; [ -f "$work/zidodi.log" ] && sed 's/^/    /' "$work/zidodi.log"; exit 1; }
-
-mkdir "$work/run" "$work/empty"
-mkdir -m 700 "$work/runtime"
 { printf '\xff\xfe'
   { printf '\r\n'; for k in $(seq 1 110); do printf '* Caf\xc3\xa9 quote number %d.\r\n' "$k"; done; printf '*'; } |
     iconv -f UTF-8 -t UTF-16LE; } >"$work/run/zidodi.txt"
@@ -36,10 +20,7 @@ mkdir -m 700 "$work/runtime"
 
 x_start 10 -screen 0 800x600x24 || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 
-(cd "$work/run" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-   XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$work/empty" XDG_RUNTIME_DIR="$work/runtime" \
-   timeout -k 5 120 "$prog") >"$work/zidodi.log" 2>&1 &
-app_pid=$!
+x_program_run "$prog"
 
 box=$(x_window "FILE ERROR" 60)
 if [ -z "$box" ]; then
@@ -61,13 +42,7 @@ echo "box ${WIDTH}x${HEIGHT}, $colours colours"
 xdotool windowfocus --sync "$box" >/dev/null 2>&1 || xdotool windowfocus "$box" >/dev/null 2>&1
 sleep 0.3
 xdotool key --clearmodifiers Return || fail "xdotool could not type Enter"
-rc=""
-for _ in $(seq 1 300); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; rc=$?; break; fi
-  sleep 0.1
-done
-[ -n "$rc" ] || fail "zidodi was still running 30 seconds after Enter on the box"
-app_pid=""
+x_program_status "Enter on the box"
 [ "$rc" -eq 0 ] || fail "zidodi ended with status $rc after the box, not 0"
 [ -z "$(xdotool search --onlyvisible --name '^KIRVA$' 2>/dev/null)" ] || fail "the main window appeared"
 echo "Enter on the box ended zidodi with status 0"

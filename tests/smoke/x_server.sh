@@ -7,37 +7,17 @@
 # Usage: x_server.sh ZIDODI
 set -u
 . "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/x_program.sh"
 prog=${1:?usage: x_server.sh ZIDODI}
-for tool in Xvfb xdotool import timeout; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/deps.sh installs it)"; exit 77; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-smoke.XXXXXX")
-app_pid=""
-cleanup() {
-  local rc=$?
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  x_stop
-  rm -rf "$work"
-  exit $rc
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-fail() { echo "FAIL: $*"; [ -f "$work/zidodi.log" ] && sed 's/^/    /' "$work/zidodi.log"; exit 1; }
+x_program_start smoke import
 
 # Every quote differs, and the first line of each is long enough to be seen.
-mkdir "$work/run" "$work/empty"
-mkdir -m 700 "$work/runtime"
 { printf ' Smoke test quote number 0, drawn on a real X server.*'; for k in $(seq 1 110); do printf 'Smoke test quote number %d, drawn on a real X server.*' "$k"; done; } \
   >"$work/run/zidodi.txt"
 
 x_start 10 -screen 0 800x600x24 || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 
-# Only the folder's collection may be found.
-(cd "$work/run" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-   XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$work/empty" XDG_RUNTIME_DIR="$work/runtime" \
-   timeout -k 5 120 "$prog") >"$work/zidodi.log" 2>&1 &
-app_pid=$!
+x_program_run "$prog"
 
 window=$(x_window KIRVA 60)
 if [ -z "$window" ]; then
@@ -69,12 +49,6 @@ done
 echo "F2 showed another quote"
 
 xdotool key --clearmodifiers shift+Escape || fail "xdotool could not type Shift+Esc"
-rc=""
-for _ in $(seq 1 300); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; rc=$?; break; fi
-  sleep 0.1
-done
-[ -n "$rc" ] || fail "zidodi was still running 30 seconds after Shift+Esc"
-app_pid=""
+x_program_status Shift+Esc
 [ "$rc" -eq 0 ] || fail "zidodi ended with status $rc after Shift+Esc, not 0"
 echo "Shift+Esc ended zidodi with status 0"

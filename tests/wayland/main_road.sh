@@ -106,25 +106,8 @@ wait_titled() {  # title, n
   return 1
 }
 
-# Presses a key until what it does is done (the check succeeds), up to five
-# times: a busy machine may hand the key to a window not yet ready for it.
-press_until() {  # key, check...
-  local key=$1 i j
-  shift
-  for i in 1 2 3 4 5; do
-    xdotool key "$key"
-    for j in $(seq 20); do "$@" && return 0; sleep 0.1; done
-  done
-  return 1
-}
-wait_for() {  # check...
-  local i
-  for i in $(seq 100); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 closed_count() { grep -cE -- '-> xdg_toplevel@[0-9]+\.destroy\(\)' "$log"; }
 closed_more_than() { [ "$(closed_count)" -gt "$1" ]; }
-gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # Search in the open dialog: Tab to the field, type, Shift+Tab back to Find
 # and press it with Space.
