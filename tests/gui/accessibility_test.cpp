@@ -24,6 +24,17 @@ std::string accessible_collection() {
     return text;
 }
 
+// Each quote has a line said twice and a line the window wraps, so a
+// character's place depends on which line it was drawn in.
+std::string wrapping_collection() {
+    std::string text = "*";
+    for (int k = 1; k <= 110; ++k)
+        text += "Caf\xe9 " + std::to_string(k) +
+                "\r\nAgain\nAgain\nOne who asks a question is a fool for five minutes; one who does not ask remains a fool "
+                "forever.*";
+    return text;
+}
+
 std::string read_aloud(int k) {
     return "Caf\xc3\xa9 & <b>cr\xc3\xa8me</b> " + std::to_string(k) + "\nsecond\nthird\nfourth";
 }
@@ -91,12 +102,7 @@ TEST_F(AccessibleQuote, EmptyQuoteReadsAsNothing) {
 // A reader finds each character where it was drawn, and the character
 // under a point, line by line: wrapped lines, and a line said twice.
 TEST_F(AccessibleQuote, CharactersAreWhereTheyWereDrawn) {
-    std::string text = "*";
-    for (int k = 1; k <= 110; ++k)
-        text += "Caf\xe9 " + std::to_string(k) +
-                "\r\nAgain\nAgain\nOne who asks a question is a fool for five minutes; one who does not ask remains a fool "
-                "forever.*";
-    write_collection(text);
+    write_collection(wrapping_collection());
     const int status = run({
         [&] {
             ASSERT_FALSE(draws.empty());
@@ -135,12 +141,7 @@ TEST_F(AccessibleQuote, CharactersAreWhereTheyWereDrawn) {
 // drawn there, for ranges inside a line, a wrapped line, the second of two
 // equal lines and a range running to the quote's end.
 TEST_F(AccessibleQuote, ReadsFromAnOffsetMatchWhatWasDrawnThere) {
-    std::string text = "*";
-    for (int k = 1; k <= 110; ++k)
-        text += "Caf\xe9 " + std::to_string(k) +
-                "\r\nAgain\nAgain\nOne who asks a question is a fool for five minutes; one who does not ask remains a fool "
-                "forever.*";
-    write_collection(text);
+    write_collection(wrapping_collection());
     struct Read {
         const char* what;
         int line;    // of the lines drawn; -1 the last
