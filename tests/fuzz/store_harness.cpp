@@ -67,6 +67,14 @@ bool load(const std::string& file, std::uint32_t second) {
     fresh_store();
     clock_second = second;
     const LoadResult loaded = load_quote_text(dup(fd), "zidodi.txt");
+    // A UTF-16 file is told by its mark, whatever its size.
+    if (utf16_file(file)) {
+        check(loaded.status == LoadStatus::utf16 && pEditBuffer == nullptr, "a UTF-16 file loaded");
+        check(boxes.size() == 1 && boxes[0].caption == std::string("FILE ERROR") && boxes[0].type == MB_ICONHAND &&
+                  boxes[0].text.rfind("zidodi.txt is saved as UTF-16", 0) == 0,
+              "a UTF-16 file was refused without its box");
+        return false;
+    }
     if (file.size() > static_cast<size_t>(MAXQUOTEFILE)) {
         check(loaded.status == LoadStatus::too_large && loaded.size == static_cast<long>(file.size()),
               "a file over the limit loaded", static_cast<long>(file.size()));
@@ -74,13 +82,6 @@ bool load(const std::string& file, std::uint32_t second) {
                   boxes[0].text == "Not enough memory to load zidodi.txt.\nzidodi.txt exceeds 32767 bytes." &&
                   boxes[0].type == MB_ICONHAND,
               "the refusal box is not the one the program shows");
-        return false;
-    }
-    if (utf16_file(file)) {
-        check(loaded.status == LoadStatus::utf16 && pEditBuffer == nullptr, "a UTF-16 file loaded");
-        check(boxes.size() == 1 && boxes[0].caption == std::string("FILE ERROR") && boxes[0].type == MB_ICONHAND &&
-                  boxes[0].text.rfind("zidodi.txt is saved as UTF-16", 0) == 0,
-              "a UTF-16 file was refused without its box");
         return false;
     }
     check(loaded.status == LoadStatus::loaded && loaded.size == static_cast<long>(file.size()),
