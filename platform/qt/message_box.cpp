@@ -6,6 +6,7 @@
 #include "platform/qt/qt_backend.h"
 
 #include "caption.h"
+#include "last_frame.h"
 #include "wayland_shell.h"
 
 #include <QAbstractButton>
@@ -36,8 +37,14 @@ public:
     using QMessageBox::QMessageBox;
     using QWidget::create;
     void show_again() override {
+        wait_for_last_frame(*this);
         QWidget::setVisible(false);
         QWidget::setVisible(true);
+    }
+    // OK, Esc and the title bar's close all end the box here, which hides it.
+    void done(int result) override {
+        wait_for_last_frame(*this);
+        QMessageBox::done(result);
     }
 };
 

@@ -6,6 +6,8 @@
 // click was.
 #pragma once
 
+#include "last_frame.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -56,6 +58,7 @@ inline void give_way_to_modal(QWidget& window) {
                 again->show_again();
             } else {
                 const QPoint at = modal->pos();
+                wait_for_last_frame(*modal);
                 modal->hide();
                 modal->move(at);
                 modal->show();

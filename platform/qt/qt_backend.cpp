@@ -4,6 +4,7 @@
 #include "accessibility.h"
 #include "dialog_window.h"
 #include "frame_window.h"
+#include "last_frame.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -81,6 +82,7 @@ bool QtBackend::create_window(const WindowSetup& setup) {
 
 void QtBackend::destroy_window(HWND hwnd) {
     if (auto d = dialogs_.find(hwnd); d != dialogs_.end()) {
+        wait_for_last_frame(*d->second);
         d->second->hide();
         const HWND owner = d->second->owner();
         dead_.push_back(std::move(d->second));
@@ -94,6 +96,7 @@ void QtBackend::destroy_window(HWND hwnd) {
     }
     auto it = windows_.find(hwnd);
     if (it == windows_.end()) return;
+    wait_for_last_frame(*it->second);
     it->second->hide();
     dead_.push_back(std::move(it->second));
     windows_.erase(it);

@@ -13,6 +13,7 @@
 #include "platform/qt/qt_backend.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -25,6 +26,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -249,6 +251,58 @@ TEST_F(CompositorTold, TheBoxIsModalForTheDialogUnderIt) {
         [&] { press(Qt::Key_Escape, Qt::ShiftModifier); },
     });
     EXPECT_EQ(status, 0);
+}
+
+// A window goes only once the compositor has answered its last frame: Qt
+// 6.4 takes those answers on a thread of its own, and a window destroyed
+// while one is on its way can abort the program inside libwayland. Here the
+// Search dialog draws a frame and is shut at once, several times over;
+// before its surface is destroyed the answer to that frame must have come.
+TEST_F(CompositorTold, ADialogGoesOnlyOnceItsLastFrameIsAnswered) {
+    write_collection("*\r\nOnly this.\r\n*");
+    constexpr int kRounds = 5;
+    std::vector<std::pair<std::string, std::size_t>> surfaces;  // each round's, and where it was made
+    std::vector<std::function<void()>> steps;
+    for (int round = 0; round < kRounds; ++round) {
+        steps.push_back([&] { press(Qt::Key_F3); });
+        steps.push_back([&, round] {
+            QDialog* d = shown_dialog();
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(wait_first_frame(d));
+            ASSERT_TRUE(wait_frames_answered(d));
+            // Ids of gone objects are used again: this surface is the one made last under its name.
+            const std::string surface = "wl_surface@" + std::to_string(wire_id("surface", d->windowHandle()));
+            surfaces.push_back({surface, made_at(wire_lines(), surface)});
+            auto* field = d->findChild<QLineEdit*>();
+            ASSERT_NE(field, nullptr);
+            field->setText(QString::number(round));
+            field->repaint();  // drawn and handed over now: its answer is owed
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+    }
+    steps.push_back([&] { press(Qt::Key_Escape, Qt::ShiftModifier); });
+    EXPECT_EQ(run(steps), 0);
+
+    const std::vector<std::string> lines = wire_lines();
+    ASSERT_EQ(surfaces.size(), static_cast<std::size_t>(kRounds));
+    for (const auto& [surface, from] : surfaces) {
+        SCOPED_TRACE("the Search dialog's " + surface);
+        const auto destroyed = find(lines, from, "-> " + surface + "\\.destroy\\(\\)");
+        ASSERT_TRUE(destroyed.has_value());
+        std::optional<std::pair<std::size_t, std::string>> last;
+        for (std::size_t at = from; at < destroyed->first;) {
+            auto f = find(lines, at, "-> " + surface + "\\.frame\\(new id wl_callback@(\\d+)\\)");
+            if (!f || f->first > destroyed->first) break;
+            last = f;
+            at = f->first + 1;
+        }
+        ASSERT_TRUE(last.has_value()) << "the dialog drew no frame";
+        const auto done = find(lines, last->first, "\\] wl_callback@" + last->second + "\\.done\\(");
+        std::string between;
+        for (std::size_t i = last->first; i <= destroyed->first; ++i) between += "\n  " + lines[i];
+        EXPECT_TRUE(done && done->first < destroyed->first)
+            << "the surface was destroyed before the answer to its last frame came:" << between;
+    }
 }
 
 }  // namespace
