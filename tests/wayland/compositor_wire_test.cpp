@@ -256,12 +256,14 @@ TEST_F(CompositorTold, TheBoxIsModalForTheDialogUnderIt) {
 // A window goes only once the compositor has answered its last frame: Qt
 // 6.4 takes those answers on a thread of its own, and a window destroyed
 // while one is on its way can abort the program inside libwayland. Here the
-// Search dialog draws a frame and is shut at once, several times over;
-// before its surface is destroyed the answer to that frame must have come.
-TEST_F(CompositorTold, ADialogGoesOnlyOnceItsLastFrameIsAnswered) {
+// Search dialog draws a frame and is shut at once, several times over, and
+// then the program ends; for every window's surface destroyed meanwhile
+// (the dialogs, any shown again where the compositor refuses to activate
+// them, the main window), the answer to its last frame came first.
+TEST_F(CompositorTold, AWindowGoesOnlyOnceItsLastFrameIsAnswered) {
     write_collection("*\r\nOnly this.\r\n*");
+    const std::size_t start = wire_lines().size();
     constexpr int kRounds = 5;
-    std::vector<std::pair<std::string, std::size_t>> surfaces;  // each round's, and where it was made
     std::vector<std::function<void()>> steps;
     for (int round = 0; round < kRounds; ++round) {
         steps.push_back([&] { press(Qt::Key_F3); });
@@ -270,9 +272,6 @@ TEST_F(CompositorTold, ADialogGoesOnlyOnceItsLastFrameIsAnswered) {
             ASSERT_NE(d, nullptr);
             ASSERT_TRUE(wait_first_frame(d));
             ASSERT_TRUE(wait_frames_answered(d));
-            // Ids of gone objects are used again: this surface is the one made last under its name.
-            const std::string surface = "wl_surface@" + std::to_string(wire_id("surface", d->windowHandle()));
-            surfaces.push_back({surface, made_at(wire_lines(), surface)});
             auto* field = d->findChild<QLineEdit*>();
             ASSERT_NE(field, nullptr);
             field->setText(QString::number(round));
@@ -284,25 +283,33 @@ TEST_F(CompositorTold, ADialogGoesOnlyOnceItsLastFrameIsAnswered) {
     EXPECT_EQ(run(steps), 0);
 
     const std::vector<std::string> lines = wire_lines();
-    ASSERT_EQ(surfaces.size(), static_cast<std::size_t>(kRounds));
-    for (const auto& [surface, from] : surfaces) {
-        SCOPED_TRACE("the Search dialog's " + surface);
-        const auto destroyed = find(lines, from, "-> " + surface + "\\.destroy\\(\\)");
-        ASSERT_TRUE(destroyed.has_value());
+    const std::regex destroy("-> (wl_surface@\\d+)\\.destroy\\(\\)");
+    int owed = 0;  // surfaces destroyed with a frame asked for
+    for (std::size_t i = start; i < lines.size(); ++i) {
+        std::smatch m;
+        if (!std::regex_search(lines[i], m, destroy)) continue;
+        const std::string surface = m[1].str();
+        std::size_t made = i;  // ids of gone objects are used again: the last one made before
+        const std::regex made_re("new id " + surface + "[,)]");
+        while (made-- > 0 && !std::regex_search(lines[made], made_re)) {}
+        if (made >= i || !find(lines, made, "get_xdg_surface\\(new id xdg_surface@\\d+, " + surface + "\\)")) continue;
         std::optional<std::pair<std::size_t, std::string>> last;
-        for (std::size_t at = from; at < destroyed->first;) {
+        for (std::size_t at = made;;) {
             auto f = find(lines, at, "-> " + surface + "\\.frame\\(new id wl_callback@(\\d+)\\)");
-            if (!f || f->first > destroyed->first) break;
+            if (!f || f->first > i) break;
             last = f;
             at = f->first + 1;
         }
-        ASSERT_TRUE(last.has_value()) << "the dialog drew no frame";
+        if (!last) continue;
+        ++owed;
+        SCOPED_TRACE(surface);
         const auto done = find(lines, last->first, "\\] wl_callback@" + last->second + "\\.done\\(");
         std::string between;
-        for (std::size_t i = last->first; i <= destroyed->first; ++i) between += "\n  " + lines[i];
-        EXPECT_TRUE(done && done->first < destroyed->first)
+        for (std::size_t k = last->first; k <= i; ++k) between += "\n  " + lines[k];
+        EXPECT_TRUE(done && done->first < i)
             << "the surface was destroyed before the answer to its last frame came:" << between;
     }
+    EXPECT_GE(owed, kRounds) << "fewer windows than dialogs shut went with a frame asked for";
 }
 
 }  // namespace
