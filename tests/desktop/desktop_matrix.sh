@@ -340,6 +340,37 @@ for _ in 1 2 3; do
 done
 [ "$second" != "$first" ] || fail "F2 showed no other quote than \"$first\""
 
+# A box just opened: where it stands (in $opened_place), its title bar, and a
+# click on the main window, after which the box must still stand on top.
+look_at_opened() {  # title, what it is, placement's options...
+  local title=$1 what=$2
+  shift 2
+  sleep 1.5
+  shot "$work/with-$title.png"
+  if opened_place=$(place_of "$title" "$work/before-$title.png" "$work/with-$title.png"); then
+    placement "$what" "$opened_place" "$@"
+    check_bars "$title" "$opened_place"
+    click_main "$opened_place" && still_on_top "$title" "$opened_place" "$work/with-$title.png"
+  else
+    opened_place=""
+    fail "$what is not on the screen"
+  fi
+}
+# The key must close the window titled so. Where the click on the main
+# window kept the key from the box, that is said, and the box is clicked
+# itself before the key is pressed again.
+close_with() {  # key, title of the window it closes, what the click cost, failure
+  local x y w h
+  xdotool key "$1"
+  wait_for is_closed "$2" && return 0
+  after_click "$3"
+  read -r x y w h <<<"${opened_place:-0 0 0 0}"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  sleep 1
+  desk_rest_pointer
+  press_until "$1" is_closed "$2" || fail "$4"
+}
+
 # F3: the Search dialog, where it stands, its title bar; a click on the main
 # window, then the search typed: the keys must still reach the dialog.
 shot "$work/before-Search Word.png"
@@ -388,24 +419,8 @@ if wait_open "Search Word"; then
   shot "$work/before- .png"
   xdotool key shift+Tab space
   if wait_open " "; then
-    sleep 1.5
-    shot "$work/with- .png"
-    if box_place=$(place_of " " "$work/before- .png" "$work/with- .png"); then
-      placement "the not-found box" "$box_place"
-      check_bars " " "$box_place"
-      click_main "$box_place" && still_on_top " " "$box_place" "$work/with- .png"
-    else
-      fail "the not-found box is not on the screen"
-    fi
-    xdotool key Return
-    if ! wait_for is_closed "Search Word"; then
-      after_click "Return did not reach the not-found box"
-      read -r x y w h <<<"${box_place:-0 0 0 0}"
-      xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-      sleep 1
-      desk_rest_pointer
-      press_until Return is_closed "Search Word" || fail "the box and the dialog did not close"
-    fi
+    look_at_opened " " "the not-found box"
+    close_with Return "Search Word" "Return did not reach the not-found box" "the box and the dialog did not close"
   fi
   set_clipboard "between"
   got=$(copied '^Quote number 7$' "")
@@ -416,24 +431,8 @@ fi
 shot "$work/before-ABOUT KIRVA.png"
 xdotool key F1
 if wait_open "ABOUT KIRVA"; then
-  sleep 1.5
-  shot "$work/with-ABOUT KIRVA.png"
-  if about_place=$(place_of "ABOUT KIRVA" "$work/before-ABOUT KIRVA.png" "$work/with-ABOUT KIRVA.png"); then
-    placement "the About box" "$about_place" held
-    check_bars "ABOUT KIRVA" "$about_place"
-    click_main "$about_place" && still_on_top "ABOUT KIRVA" "$about_place" "$work/with-ABOUT KIRVA.png"
-  else
-    fail "the About box is not on the screen"
-  fi
-  xdotool key Escape
-  if ! wait_for is_closed "ABOUT KIRVA"; then
-    after_click "Esc did not reach the About box"
-    read -r x y w h <<<"${about_place:-0 0 0 0}"
-    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-    sleep 1
-    desk_rest_pointer
-    press_until Escape is_closed "ABOUT KIRVA" || fail "Esc did not close the About box"
-  fi
+  look_at_opened "ABOUT KIRVA" "the About box" held
+  close_with Escape "ABOUT KIRVA" "Esc did not reach the About box" "Esc did not close the About box"
 fi
 
 press_until shift+Escape gone "$app" || { fail "Shift+Esc did not end the program"; ps -eo pid,ppid,stat,wchan:20,args | grep -E "zidodi|runuser" | grep -v grep; }
