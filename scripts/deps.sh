@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever this machine still lacks to build,
 # run and test the program. Safe to run again: it installs only what is missing.
+#   deps.sh       everything the tests need too (the desktops, the screen reader)
+#   deps.sh run   only what building and running the program needs
 set -eu
-packages=(
+run_packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libicu-dev
+  qt6-wayland qt6-wayland-dev qt6-base-private-dev zlib1g-dev
+  imagemagick  # scales the icon
+)
+packages=(
+  "${run_packages[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
   # The fonts a desktop installs (Noto is the default sans of some): the
   # tests that measure text keep to DejaVu; a few run on whatever is there.
   fonts-noto-core fonts-noto-cjk
@@ -25,6 +32,7 @@ packages=(
   dbus-x11
   mutter kwin-wayland kwin-x11 kwin-style-breeze sway python3
 )
+[ "${1:-}" = run ] && packages=("${run_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
   # A package whose triggers are still being run by another apt is installed.
