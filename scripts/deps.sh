@@ -19,7 +19,7 @@ packages=(
   # Line breaking and reading direction in the window's text layout.
   libicu-dev
   xvfb xdotool x11-utils imagemagick
-  strace clang libclang-rt-14-dev
+  strace clang libclang-rt-dev  # the sanitizers' runtime of the release's own clang
   desktop-file-utils man-db dpkg-dev file procps
   weston qt6-wayland wl-clipboard xclip
   qt6-wayland-dev qt6-base-private-dev
@@ -27,23 +27,48 @@ packages=(
   orca speech-dispatcher python3-speechd qt6-gtk-platformtheme
   lintian appstream
   fortune-mod fortunes-min fortunes
-  zlib1g-dev fortunes-de fortunes-zh fortunes-eo-iso3
+  zlib1g-dev fortunes-de fortunes-zh
   openbox
   dbus-x11
   mutter kwin-wayland kwin-x11 kwin-style-breeze sway python3
 )
 [ "${1:-}" = run ] && packages=("${run_packages[@]}")
-missing=()
-for p in "${packages[@]}"; do
-  # A package whose triggers are still being run by another apt is installed.
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -Eq "^install ok (installed|triggers-pending|triggers-awaited)$" \
-    || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
 # Waits for another apt or dpkg run to finish instead of failing at once.
 lock=(-o DPkg::Lock::Timeout=600)
-$sudo apt-get "${lock[@]}" update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+
+installed() {  # package
+  # A package whose triggers are still being run by another apt is installed.
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -Eq "^install ok (installed|triggers-pending|triggers-awaited)$"
+}
+
+updated=no
+install_missing() {  # packages...
+  local missing=() p
+  for p in "$@"; do installed "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  if [ $updated = no ]; then $sudo apt-get "${lock[@]}" update -qq; updated=yes; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The first of the packages that this release has (already installed, or
+# known to apt), so one list serves every release.
+first_available() {  # packages...
+  local p
+  for p in "$@"; do installed "$p" && { echo "$p"; return; }; done
+  if [ $updated = no ]; then $sudo apt-get "${lock[@]}" update -qq; updated=yes; fi
+  for p in "$@"; do
+    [ -n "$(apt-cache policy "$p" 2>/dev/null | awk '/Candidate:/ && $2 != "(none)" { print $2 }')" ] &&
+      { echo "$p"; return; }
+  done
+  echo "deps: this release has none of: $*" >&2
+  return 1
+}
+
+install_missing "${packages[@]}"
+[ "${1:-}" = run ] && exit 0
+# Esperanto fortunes: the ISO-8859-3 package where the release still has one
+# (the import test reads it as a Latin-3 file), else the UTF-8 one.
+install_missing "$(first_available fortunes-eo-iso3 fortunes-eo)"
