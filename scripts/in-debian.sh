@@ -80,6 +80,8 @@ run_in_root() {  # network: yes or no; then the command
 need_host_tools
 [ -d "$root" ] || make_root
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+mkdir -p "$root$inside"
+rsync -a --delete --exclude='/build*/' "$top/" "$root$inside/"
 # An archive whose Release has passed its Valid-Until date (testing's mirror
 # at times) is still read, and this says so.
 if ! run_in_root yes apt-get update -qq 2>"$root/tmp.apt-update.log"; then
@@ -92,8 +94,6 @@ if ! run_in_root yes apt-get update -qq 2>"$root/tmp.apt-update.log"; then
   fi
 fi
 rm -f "$root/tmp.apt-update.log"
-mkdir -p "$root$inside"
-rsync -a --delete --exclude='/build*/' "$top/" "$root$inside/"
 echo "in-debian: installing what the tests need in $release"
 run_in_root yes bash scripts/deps.sh
 echo "in-debian: running in $release: $*"
