@@ -7,6 +7,7 @@
 
 #include "caption.h"
 #include "last_frame.h"
+#include "qt_release.h"
 #include "wayland_shell.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 namespace platform::qt {
 namespace {
@@ -38,6 +40,17 @@ public:
     using QWidget::create;
     void show_again() override {
         wait_for_last_frame(*this);
+        if (qt_hide_ends_dialog_loop()) {
+            // The widget stays shown and its loop runs on: only its window
+            // on the display goes and comes back, which the desktop takes
+            // as a window that appears.
+            if (QPlatformWindow* shown = windowHandle() ? windowHandle()->handle() : nullptr) {
+                shown->setVisible(false);
+                shown->setVisible(true);
+                update();
+            }
+            return;
+        }
         QWidget::setVisible(false);
         QWidget::setVisible(true);
     }

@@ -3,6 +3,7 @@
 // the program never maps Qt's Wayland client library. It binds the
 // compositor's extensions through Qt's own registry, with Qt's client
 // extension API, and speaks them from our protocol files.
+#include "qt_release.h"
 #include "wayland_shell.h"
 
 #include <QEvent>
@@ -60,7 +61,7 @@ const Offered& offered() {
 }
 
 ModalHint hint_offered() {
-    if (offered().xdg_dialog) return ModalHint::xdg_dialog;
+    if (offered().xdg_dialog) return qt_marks_dialogs_modal() ? ModalHint::xdg_dialog_by_qt : ModalHint::xdg_dialog;
     if (offered().gtk_shell) return ModalHint::gtk_shell;
     return ModalHint::none;
 }
@@ -148,7 +149,9 @@ __attribute__((visibility("default"))) bool zidodi_wayland_draws_title_bars() {
 }
 
 __attribute__((visibility("default"))) void zidodi_wayland_mark_modal(QWindow* window) {
-    if (platform::qt::hint_offered() == ModalHint::none || window->property("modal_mark").toBool()) return;
+    const ModalHint hint = platform::qt::hint_offered();
+    if (hint == ModalHint::none || hint == ModalHint::xdg_dialog_by_qt || window->property("modal_mark").toBool())
+        return;
     window->setProperty("modal_mark", true);
     new platform::qt::ModalMark(*window);
 }

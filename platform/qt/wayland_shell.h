@@ -1,6 +1,6 @@
-// What the program tells a Wayland compositor beyond what Qt 6.4 tells it,
-// and what it asks of it first. Qt makes a dialog a transient child of its
-// owner but never says that it is modal, so GNOME's compositor places it
+// What the program tells a Wayland compositor beyond what Qt tells it, and
+// what it asks of it first. Qt makes a dialog a transient child of its owner,
+// but before 6.8 never says that it is modal, so GNOME's compositor places it
 // like any other window; told, it centres the dialog over its owner and
 // attaches it there. Off Wayland nothing here does anything.
 #pragma once
@@ -10,8 +10,9 @@ class QWindow;
 namespace platform::qt {
 
 // The way a modal window is made known: xdg-shell's dialog extension where
-// the compositor offers it, else GNOME's gtk_shell1, else none.
-enum class ModalHint { none, xdg_dialog, gtk_shell };
+// the compositor offers it (by Qt itself from 6.8, else by us), else GNOME's
+// gtk_shell1, else none.
+enum class ModalHint { none, xdg_dialog, gtk_shell, xdg_dialog_by_qt };
 ModalHint modal_hint();
 
 // Whether the compositor draws the windows' title bars: it offers
