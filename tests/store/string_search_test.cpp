@@ -98,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"space_does_not_match_line_break", "*\nlet\r\ngo*", {"let go"}, {999}},
         SearchCase{"word_at_end_of_text", "*the end", {"end"}, {1}},
         SearchCase{"each_quote_once_per_pass", "*a x*b x*c*d x*", {"x", "x", "x", "x"}, {1, 2, 4, 999}},
+        // Z and z meet at the end of the letters; the bytes just outside
+        // A-Z and a-z are punctuation, each only itself.
+        SearchCase{"z_folds_both_ways", "*\nJazz*\nJAZZ*", {"JAZZ", "jazz", "jazz"}, {1, 1, 2}},
+        SearchCase{"brackets_past_the_letters_never_fold", "*\n[a*\n{b*\n@c*\n`d*", {"{a", "[b", "`c", "@d"},
+                   {999, 999, 999, 999}},
         SearchCase{"only_ascii_letters_fold", "*\nSTRASSE \xc9t\xe9*", {"strasse", "\xe9t\xe9"}, {1, 999}},
         SearchCase{"high_byte_is_no_boundary", "*\ncaf\xe9 time*", {"caf"}, {999}},
         SearchCase{"digits_are_no_boundary", "*\nlove2 love3*", {"love"}, {999}},
@@ -127,7 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"\u0e01\u0e34\u0e19", "\u0e02\u0e49\u0e32\u0e27"}, {1, 1}},
         // A Thai vowel mark belongs to the letter before it.
         SearchCase{"thai_never_before_its_vowel_mark", "*\n\u0e01\u0e34\u0e19*", {"\u0e01"}, {999}},
+        // Katakana bounds a word on either side, against katakana or Latin.
+        SearchCase{"katakana_word_inside_katakana", "*\n\u30ab\u30e1\u30e9*", {"\u30e1\u30e9", "\u30ab\u30e1"}, {1, 1}},
+        SearchCase{"latin_word_before_katakana", "*\nNHK\u30cb\u30e5\u30fc\u30b9*", {"nhk"}, {1}},
+        SearchCase{"latin_word_after_katakana", "*\n\u30c6\u30b9\u30c8OK*", {"ok"}, {1}},
         SearchCase{"latin_word_after_han", "*\n\u6771\u4eacTower*", {"tower", "tow"}, {1, 999}},
+        // Chinese or Japanese right after a Latin word ends it; more Latin does not.
+        SearchCase{"latin_word_before_han", "*\nZenith\u7985*\nZen\u7985*", {"zen"}, {2}},
+        SearchCase{"latin_word_before_hiragana", "*\nOKAY\u3067\u3059*\nOK\u3067\u3059*", {"ok"}, {2}},
         SearchCase{"han_word_before_latin", "*\n\u6771\u4eacTower*", {"\u6771\u4eac"}, {1}},
         SearchCase{"latin_word_before_full_width_punctuation",
                    "*\nLove\u3002*\nLove\uff01*\nLove\u300d*\nLove\uff5e*\nLove\uff41*",

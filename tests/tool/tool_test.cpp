@@ -119,6 +119,19 @@ TEST_P(CheckReports, EachFindingWithQuoteAndOffset) {
 const std::string kSound = sound_collection();
 const size_t kSoundBytes = kSound.size();
 
+// Quotes 0 to last, each opening with a line break and each after the first
+// behind its '*'; nothing after the last. Quote 999, where there is one, at
+// kQuote999.
+std::string quotes_to(int last) {
+    std::string text = "\nFirst quote.\n";
+    for (int k = 1; k <= last; ++k) text += "*\nQuote " + std::to_string(k) + ".\n";
+    return text;
+}
+const size_t kQuote999 = quotes_to(998).size() + 1;
+const std::string kQuote999Found =
+    "quote 999, offset " + std::to_string(kQuote999) +
+    ": a search that finds this quote says no quotes were found (999 means none found)";
+
 INSTANTIATE_TEST_SUITE_P(
     Findings, CheckReports,
     ::testing::Values(
@@ -185,6 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {"quote 0, offset 0: empty once its first byte is dropped; a random draw of 0 shows nothing"}},
         CheckCase{"empty_quote_in_the_draws", "\nA\n*\nB\n**" + kSound.substr(kSound.find("\nQuote 3.")), 1,
                   {"quote 2, offset 8: empty; a random draw of 2 shows nothing"}},
+        // The search's "none found" is quote 999: 998 is the last quote that
+        // can be found as itself, whether quote 999 is the last or not.
+        CheckCase{"last_quote_998", quotes_to(998), 0, {"./zidodi.txt: 999 quotes, " + std::to_string(kQuote999 - 1) +
+                                                        " bytes, 103 of 103 random draws give text"}},
+        CheckCase{"last_quote_999", quotes_to(999), 1, {kQuote999Found}},
+        CheckCase{"quote_999_before_more", quotes_to(1001), 1, {kQuote999Found}},
+        CheckCase{"quote_999_left_empty", quotes_to(998) + "*" + quotes_to(2).substr(std::string("\nFirst quote.\n").size()),
+                  0, {}},
         CheckCase{"long_quote_cut", kSound + std::string(400, 'z') + "*", 1,
                   {"quote 103, offset " + std::to_string(kSoundBytes) + ": 400 bytes, cut to 399"}},
         CheckCase{"nul_hides_the_rest", kSound + "\0tail*"s, 1,
