@@ -29,6 +29,7 @@ packages=(
   fortune-mod fortunes-min fortunes
   zlib1g-dev fortunes-de fortunes-zh
   openbox
+  gxmessage  # the GTK message box start-up is measured against (bench/startup)
   dbus-x11
   mutter kwin-wayland kwin-x11 kwin-style-breeze sway python3
 )

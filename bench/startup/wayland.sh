@@ -32,7 +32,7 @@ printf '%s' "$quote" >"$work/quote.txt"
 # gxmessage takes the size zidodi's window has on this screen; its first
 # commit's buffer gives it (the probe ends the program there).
 size=$(cd "$work" && env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 LD_PRELOAD="$build/bin/first_frame_probe.so" \
-  DBUS_SESSION_BUS_ADDRESS=disabled: "$build/bin/zidodi" 2>&1 >/dev/null | sed -nE 's/.*xdg_surface@[0-9]+\.set_window_geometry\(0, 0, ([0-9]+), ([0-9]+)\).*/\1x\2/p' | head -n 1)
+  DBUS_SESSION_BUS_ADDRESS=disabled: "$build/bin/zidodi" 2>&1 >/dev/null | sed -nE 's/.*xdg_surface[@#][0-9]+\.set_window_geometry\(0, 0, ([0-9]+), ([0-9]+)\).*/\1x\2/p' | head -n 1)
 [ -n "$size" ] || { echo "wayland.sh: zidodi showed no window" >&2; exit 1; }
 
 contenders=(zidodi "$build/bin/zidodi")
