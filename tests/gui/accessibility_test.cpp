@@ -3,7 +3,8 @@
 // follow each new quote. The window is a frame named by its title; the menu
 // items are named by their labels, their keys apart. The change events are
 // heard in tests/screen_reader by a real AT-SPI client: the offscreen
-// platform has no bridge that could switch them on.
+// platform has no bridge that could switch them on, so where a test here
+// looks at them it switches them on itself.
 #include "gui_fixture.h"
 
 #include <QAccessible>
@@ -12,6 +13,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <QWindow>
+#include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -247,6 +253,82 @@ TEST_F(AccessibleQuote, WindowIsAFrameAndMenuItemsHaveTheirKeysApart) {
     EXPECT_EQ(status, 0);
 }
 
+// What a reader would be told of the quote area: each Focus event sent for
+// it, and whether it had the focus then. Offscreen no bridge switches the
+// events on, so the test does, as a reader's bridge would.
+struct FocusTold {
+    bool had_focus;
+};
+std::vector<FocusTold>* g_focus_told = nullptr;
+QObject* g_quote_area = nullptr;
+
+void note_focus_told(QAccessibleEvent* event) {
+    if (g_focus_told && event->type() == QAccessible::Focus && event->object() == g_quote_area)
+        g_focus_told->push_back({static_cast<QWidget*>(g_quote_area)->hasFocus()});
+}
+
+class ToldQuote : public AccessibleQuote {
+protected:
+    void SetUp() override {
+        AccessibleQuote::SetUp();
+        g_focus_told = &focus_told;
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+        QAccessible::installUpdateHandler(note_focus_told);
+    }
+    void TearDown() override {
+        QAccessible::installUpdateHandler(nullptr);
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        g_focus_told = nullptr;
+        g_quote_area = nullptr;
+        AccessibleQuote::TearDown();
+    }
+    // A key to the window that has the keyboard, through the window system.
+    static void key(int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWindow* w = QGuiApplication::focusWindow();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, static_cast<Qt::Key>(qt_key), modifiers);
+    }
+    std::vector<FocusTold> focus_told;
+};
+
+// The quote a search finds is drawn while the Search dialog, not the quote
+// area, has the keyboard: the reader hears the new quote when the window
+// gets the keyboard back, so the quote area is neither made anew nor said
+// to have the focus while it has not.
+TEST_F(ToldQuote, AQuoteFoundFromTheSearchDialogClaimsNoFocus) {
+    write_collection(accessible_collection());
+    ASSERT_NE(number_at(1000), 8);
+    QAccessible::Id before = 0;
+    const int status = run({
+        [&] {
+            g_quote_area = client();
+            ASSERT_NE(quote_area(), nullptr);
+            before = QAccessible::uniqueId(quote_area());
+            press(Qt::Key_F3);
+        },
+        [&] {
+            ASSERT_FALSE(client()->hasFocus());
+            // Tab to the field, the key word, back to Find and Space on it.
+            key(Qt::Key_Tab);
+            key(Qt::Key_8);
+            key(Qt::Key_Tab, Qt::ShiftModifier);
+            // (Qt itself tells of the focus the quote area lost to the dialog.)
+            focus_told.clear();
+            key(Qt::Key_Space);
+        },
+        [&] {
+            EXPECT_EQ(name_read(), read_aloud(8)) << "the quote found";
+            EXPECT_TRUE(client()->hasFocus()) << "the keyboard back with the quote area";
+            EXPECT_EQ(QAccessible::uniqueId(quote_area()), before) << "the quote area was made anew";
+            // As it gets the keyboard back, and only then.
+            EXPECT_FALSE(focus_told.empty());
+            for (const FocusTold& told : focus_told) EXPECT_TRUE(told.had_focus) << "told of a focus it had not";
+            press(Qt::Key_Escape, Qt::ShiftModifier);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
 // Pressing a menu item as a reader does runs its command, as a click does.
 TEST_F(AccessibleQuote, PressingAMenuItemRunsItsCommand) {
     write_collection(accessible_collection());
@@ -263,3 +345,4 @@ TEST_F(AccessibleQuote, PressingAMenuItemRunsItsCommand) {
 }
 
 }  // namespace
+
