@@ -66,33 +66,16 @@ note() { echo "[$desktop] $*"; }
 #   TITLE|TOPLEVEL SURFACE OPEN(1/0) DECORATION(0 none, 1 own, 2 server) GW GH
 # GW x GH is the window's own geometry (set_window_geometry), title bar
 # included where the program draws it.
-wl_toplevels() {
-  awk '
-    function id(s, what,   t) { t = s; sub(".*" what "@", "", t); sub("[^0-9].*", "", t); return t }
-    /-> xdg_wm_base@[0-9]+\.get_xdg_surface\(/ { xs = id($0, "new id xdg_surface"); surf[xs] = id($0, "wl_surface"); next }
-    /-> xdg_surface@[0-9]+\.get_toplevel\(/ { xs = id($0, "-> xdg_surface"); t = id($0, "new id xdg_toplevel");
-      order[++n] = t; tsurf[t] = surf[xs]; of[xs] = t; open[t] = 1; deco[t] = 0; title[t] = ""; next }
-    /-> xdg_surface@[0-9]+\.set_window_geometry\(/ { t = of[id($0, "-> xdg_surface")]; g = $0;
-      sub(".*set_window_geometry\\(", "", g); sub("\\).*", "", g); split(g, p, ", "); gw[t] = p[3]; gh[t] = p[4]; next }
-    /-> xdg_toplevel@[0-9]+\.set_title\(/ { t = id($0, "-> xdg_toplevel"); s = $0; sub(".*set_title\\(\"", "", s);
-      sub("\"\\)$", "", s); title[t] = s; next }
-    /-> xdg_toplevel@[0-9]+\.destroy\(\)/ { open[id($0, "-> xdg_toplevel")] = 0; next }
-    /get_toplevel_decoration\(/ { dt[id($0, "new id zxdg_toplevel_decoration_v1")] = id($0, "xdg_toplevel"); next }
-    /zxdg_toplevel_decoration_v1@[0-9]+\.configure\(/ { m = $0; sub(".*configure\\(", "", m); sub("\\).*", "", m);
-      deco[dt[id($0, "zxdg_toplevel_decoration_v1")]] = (m == 2 ? 2 : 1); next }
-    END { for (i = 1; i <= n; i++) { t = order[i];
-      print title[t] "|" t, tsurf[t], open[t], deco[t], (gw[t] == "" ? 0 : gw[t]), (gh[t] == "" ? 0 : gh[t]) } }
-  ' "$log"
-}
+wl_toplevels() { /usr/bin/python3 -B "$here/../harness/wayland_log.py" windows "$log" | grep -v '^keyboard '; }
 # The newest toplevel with this title: TOPLEVEL SURFACE OPEN DECORATION GW GH.
 wl_window() { wl_toplevels | awk -F'|' -v t="$1" '$1 == t { line = $2 } END { if (line) print line }'; }
 wl_open_titled() { wl_toplevels | awk -F'|' -v t="$1" '$1 == t { split($2, f, " "); if (f[3] == 1) n++ } END { exit !n }'; }
 wl_closed() { ! wl_open_titled "$1"; }
 # The surface that holds the keyboard now.
 wl_keyboard_surface() {
-  awk '/wl_keyboard@[0-9]+\.enter\(/ { s = $0; sub(".*wl_surface@", "", s); sub("[^0-9].*", "", s); at = s }
-       /wl_keyboard@[0-9]+\.leave\(/ { at = "" } END { print at }' "$log"
+  /usr/bin/python3 -B "$here/../harness/wayland_log.py" windows "$log" | sed -n 's/^keyboard //p' | grep -vx 0
 }
+wl_keyboard_came() { [ -n "$(wl_keyboard_surface)" ]; }
 wl_has_keyboard() {  # title
   local line
   line=$(wl_window "$1") && [ -n "$line" ] && [ "$(wl_keyboard_surface)" = "$(cut -d' ' -f2 <<<"$line")" ]
@@ -312,7 +295,7 @@ else
 fi
 app=$!
 if [ "$desk_kind" = wayland ]; then
-  wait_log "$log" 20 'wl_keyboard@[0-9]+\.enter\(' || fail "the main window never got the keyboard"
+  wait_for wl_keyboard_came || wait_for wl_keyboard_came || fail "the main window never got the keyboard"
 else
   wait_for is_open KIRVA || fail "no main window"
   xdotool windowactivate --sync "$(x_id KIRVA)" 2>/dev/null

@@ -8,7 +8,7 @@
 // follows from the globals the compositor announced in the same log, so the
 // one test runs on each compositor.
 #include "../dialogs/dialogs_fixture.h"
-#include "../gui/gui_fixture.h"
+#include "../support/gui/gui_fixture.h"
 
 #include "platform/qt/qt_backend.h"
 
@@ -19,58 +19,65 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QProcess>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <wayland-client.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> wire_lines() {
-    const char* path = std::getenv("ZIDODI_WIRE_LOG");
-    std::vector<std::string> lines;
-    std::ifstream in(path ? path : "");
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+// The messages that went to the compositor are read by the one protocol-log
+// reader the tests share (tests/harness/wayland_log.py, which knows each
+// libwayland's way of writing them), run beside the test: a question a
+// line, an answer a line.
+class WireLog {
+public:
+    static WireLog& get() {
+        static WireLog log;
+        return log;
+    }
+    std::string ask(const std::string& question) {
+        if (reader_.state() != QProcess::Running) return {};
+        reader_.write((question + "\n").c_str());
+        reader_.waitForBytesWritten(10000);
+        while (!reader_.canReadLine())
+            if (!reader_.waitForReadyRead(10000)) return {};
+        return reader_.readLine().trimmed().toStdString();
+    }
+    bool yes(const std::string& question) { return ask(question) == "1"; }
 
-bool offered(const std::vector<std::string>& lines, const std::string& global) {
-    const std::regex announced("wl_registry@\\d+\\.global\\(\\d+, \"" + global + "\", \\d+\\)");
-    for (const std::string& l : lines)
-        if (std::regex_search(l, announced)) return true;
-    return false;
-}
+private:
+    WireLog() {
+        const char* log = std::getenv("ZIDODI_WIRE_LOG");
+        const char* reader = std::getenv("ZIDODI_WIRE_READER");
+        reader_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reader_.start("/usr/bin/python3", {"-B", reader ? reader : ZIDODI_WIRE_READER, "serve", log ? log : ""});
+        reader_.waitForStarted(10000);
+    }
+    ~WireLog() {
+        reader_.closeWriteChannel();
+        reader_.waitForFinished(10000);
+    }
+    QProcess reader_;
+};
 
-// The first line at or after from that matches, and its first group.
-std::optional<std::pair<std::size_t, std::string>> find(const std::vector<std::string>& lines, std::size_t from,
-                                                        const std::string& pattern) {
-    const std::regex re(pattern);
-    std::smatch m;
-    for (std::size_t i = from; i < lines.size(); ++i)
-        if (std::regex_search(lines[i], m, re)) return std::pair{i, m.size() > 1 ? m[1].str() : std::string()};
-    return std::nullopt;
-}
-
-// Where the object now alive under that name was made: ids of gone objects
-// are used again.
-std::size_t made_at(const std::vector<std::string>& lines, const std::string& object) {
-    const std::regex made("new id " + object + "[,)]");
-    for (std::size_t i = lines.size(); i-- > 0;)
-        if (std::regex_search(lines[i], made)) return i;
-    return lines.size();
-}
+bool offered(const std::string& global) { return WireLog::get().yes("offered " + global); }
 
 uint32_t wire_id(const char* resource, QWindow* window) {
     void* p = QGuiApplication::platformNativeInterface()->nativeResourceForWindow(resource, window);
     return p ? wl_proxy_get_id(static_cast<wl_proxy*>(p)) : 0;
+}
+
+std::string ids(QWindow* window) {
+    return std::to_string(wire_id("surface", window)) + " " + std::to_string(wire_id("xdg_toplevel", window));
 }
 
 struct Told {
@@ -82,34 +89,18 @@ struct Told {
 };
 
 Told what_was_told(QWindow* window) {
+    std::istringstream answer(WireLog::get().ask("told " + ids(window)));
     Told t;
-    const std::vector<std::string> lines = wire_lines();
-    const std::string surface = "wl_surface@" + std::to_string(wire_id("surface", window));
-    const std::string toplevel = "xdg_toplevel@" + std::to_string(wire_id("xdg_toplevel", window));
-    const std::size_t surface_made = made_at(lines, surface), toplevel_made = made_at(lines, toplevel);
-    const auto frame = find(lines, surface_made, "-> " + surface + "\\.attach\\(wl_buffer@");
-    t.first_frame = frame.has_value();
-    std::optional<std::size_t> modal;
-    if (auto g = find(lines, surface_made, "-> gtk_shell1@\\d+\\.get_gtk_surface\\(new id gtk_surface1@(\\d+), " +
-                                               surface + "\\)")) {
-        if (auto m = find(lines, g->first, "-> gtk_surface1@" + g->second + "\\.set_modal\\(\\)")) {
-            t.gtk_modal = true;
-            modal = m->first;
-        }
-    }
-    if (auto d = find(lines, toplevel_made, "-> xdg_wm_dialog_v1@\\d+\\.get_xdg_dialog\\(new id xdg_dialog_v1@(\\d+), " +
-                                                toplevel + "\\)")) {
-        if (auto m = find(lines, d->first, "-> xdg_dialog_v1@" + d->second + "\\.set_modal\\(\\)")) {
-            t.dialog_modal = true;
-            modal = m->first;
-        }
-    }
-    t.modal_before_first_frame = modal && frame && *modal < frame->first;
-    if (auto d = find(lines, toplevel_made,
-                      "-> zxdg_decoration_manager_v1@\\d+\\.get_toplevel_decoration\\(new id "
-                      "zxdg_toplevel_decoration_v1@(\\d+), " + toplevel + "\\)")) {
-        if (auto c = find(lines, d->first, "\\] zxdg_toplevel_decoration_v1@" + d->second + "\\.configure\\((\\d)\\)"))
-            t.decoration_mode = std::stoi(c->second);
+    for (std::string word; answer >> word;) {
+        const auto eq = word.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = word.substr(0, eq);
+        const int value = std::stoi(word.substr(eq + 1));
+        if (key == "first_frame") t.first_frame = value;
+        else if (key == "gtk_modal") t.gtk_modal = value;
+        else if (key == "dialog_modal") t.dialog_modal = value;
+        else if (key == "modal_before_first_frame") t.modal_before_first_frame = value;
+        else if (key == "decoration" && value >= 0) t.decoration_mode = value;
     }
     return t;
 }
@@ -126,16 +117,7 @@ bool wait_first_frame(QWidget* w) {
 // that fast.
 bool wait_frames_answered(QWidget* w) {
     return QTest::qWaitFor([w] {
-        const std::vector<std::string> lines = wire_lines();
-        const std::string surface = "wl_surface@" + std::to_string(wire_id("surface", w->windowHandle()));
-        std::optional<std::pair<std::size_t, std::string>> last;
-        for (std::size_t from = made_at(lines, surface);;) {
-            auto f = find(lines, from, "-> " + surface + "\\.frame\\(new id wl_callback@(\\d+)\\)");
-            if (!f) break;
-            last = f;
-            from = f->first + 1;
-        }
-        return !last || find(lines, last->first, "\\] wl_callback@" + last->second + "\\.done\\(").has_value();
+        return WireLog::get().yes("answered " + std::to_string(wire_id("surface", w->windowHandle())));
     }, 10000);
 }
 
@@ -145,9 +127,8 @@ constexpr int kServerSide = 2;  // zxdg_toplevel_decoration_v1's mode
 void expect_told_as_due(QWidget* w, bool modal, const char* what) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(wait_first_frame(w)) << "no frame in the log: is ZIDODI_WIRE_LOG set (run_wire_logged.sh)?";
-    const std::vector<std::string> lines = wire_lines();
-    const bool dialog_extension = offered(lines, "xdg_wm_dialog_v1");
-    const bool gtk_shell = offered(lines, "gtk_shell1");
+    const bool dialog_extension = offered("xdg_wm_dialog_v1");
+    const bool gtk_shell = offered("gtk_shell1");
     const Told t = what_was_told(w->windowHandle());
     EXPECT_EQ(t.dialog_modal, modal && dialog_extension);
     EXPECT_EQ(t.gtk_modal, modal && gtk_shell && !dialog_extension);
@@ -156,7 +137,7 @@ void expect_told_as_due(QWidget* w, bool modal, const char* what) {
     }
 
     const bool own_bar = w->findChild<QWidget*>("caption", Qt::FindDirectChildrenOnly) != nullptr;
-    if (offered(lines, "zxdg_decoration_manager_v1")) {
+    if (offered("zxdg_decoration_manager_v1")) {
         EXPECT_EQ(t.decoration_mode, kServerSide) << "the compositor draws the title bar";
         EXPECT_FALSE(own_bar);
         EXPECT_FALSE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -185,20 +166,17 @@ TEST_F(CompositorTold, TheMainWindowIsNotModal) {
 // the compositor to minimise the window; elsewhere the compositor's bar has
 // the button.
 TEST_F(CompositorTold, OurMinimiseAsksTheCompositor) {
-    if (offered(wire_lines(), "zxdg_decoration_manager_v1")) GTEST_SKIP() << "the compositor draws the title bar";
+    if (offered("zxdg_decoration_manager_v1")) GTEST_SKIP() << "the compositor draws the title bar";
     write_collection("*\r\nOnly this.\r\n*");
     const int status = run({
         [&] {
             ASSERT_TRUE(wait_first_frame(frame()));
             auto* minimise = frame()->findChild<QAbstractButton*>("caption_minimise");
             ASSERT_NE(minimise, nullptr);
-            const std::string toplevel = "xdg_toplevel@" + std::to_string(wire_id("xdg_toplevel", frame()->windowHandle()));
+            const std::string toplevel = std::to_string(wire_id("xdg_toplevel", frame()->windowHandle()));
             ASSERT_TRUE(wait_frames_answered(frame()));
             QTest::mouseClick(minimise, Qt::LeftButton);
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                const std::vector<std::string> lines = wire_lines();
-                return find(lines, made_at(lines, toplevel), "-> " + toplevel + "\\.set_minimized\\(\\)").has_value();
-            }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return WireLog::get().yes("minimized " + toplevel); }, 10000));
             press(Qt::Key_Escape, Qt::ShiftModifier);
         },
     });
@@ -262,7 +240,7 @@ TEST_F(CompositorTold, TheBoxIsModalForTheDialogUnderIt) {
 // them, the main window), the answer to its last frame came first.
 TEST_F(CompositorTold, AWindowGoesOnlyOnceItsLastFrameIsAnswered) {
     write_collection("*\r\nOnly this.\r\n*");
-    const std::size_t start = wire_lines().size();
+    const std::string mark = WireLog::get().ask("mark");
     constexpr int kRounds = 5;
     std::vector<std::function<void()>> steps;
     for (int round = 0; round < kRounds; ++round) {
@@ -282,33 +260,10 @@ TEST_F(CompositorTold, AWindowGoesOnlyOnceItsLastFrameIsAnswered) {
     steps.push_back([&] { press(Qt::Key_Escape, Qt::ShiftModifier); });
     EXPECT_EQ(run(steps), 0);
 
-    const std::vector<std::string> lines = wire_lines();
-    const std::regex destroy("-> (wl_surface@\\d+)\\.destroy\\(\\)");
-    int owed = 0;  // surfaces destroyed with a frame asked for
-    for (std::size_t i = start; i < lines.size(); ++i) {
-        std::smatch m;
-        if (!std::regex_search(lines[i], m, destroy)) continue;
-        const std::string surface = m[1].str();
-        std::size_t made = i;  // ids of gone objects are used again: the last one made before
-        const std::regex made_re("new id " + surface + "[,)]");
-        while (made-- > 0 && !std::regex_search(lines[made], made_re)) {}
-        if (made >= i || !find(lines, made, "get_xdg_surface\\(new id xdg_surface@\\d+, " + surface + "\\)")) continue;
-        std::optional<std::pair<std::size_t, std::string>> last;
-        for (std::size_t at = made;;) {
-            auto f = find(lines, at, "-> " + surface + "\\.frame\\(new id wl_callback@(\\d+)\\)");
-            if (!f || f->first > i) break;
-            last = f;
-            at = f->first + 1;
-        }
-        if (!last) continue;
-        ++owed;
-        SCOPED_TRACE(surface);
-        const auto done = find(lines, last->first, "\\] wl_callback@" + last->second + "\\.done\\(");
-        std::string between;
-        for (std::size_t k = last->first; k <= i; ++k) between += "\n  " + lines[k];
-        EXPECT_TRUE(done && done->first < i)
-            << "the surface was destroyed before the answer to its last frame came:" << between;
-    }
+    // Each surface destroyed late is named on stderr by the reader.
+    int owed = -1, late = -1;  // surfaces destroyed with a frame asked for, and before its answer
+    std::istringstream(WireLog::get().ask("late " + mark)) >> owed >> late;
+    EXPECT_EQ(late, 0) << "a surface was destroyed before the answer to its last frame came";
     EXPECT_GE(owed, kRounds) << "fewer windows than dialogs shut went with a frame asked for";
 }
 

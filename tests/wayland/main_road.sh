@@ -13,6 +13,7 @@
 #   main_road.sh ZIDODI
 set -u
 zidodi=$(realpath "$1")
+harness=$(cd "$(dirname "$0")/../harness" && pwd)
 command -v wl-paste >/dev/null || { echo "wl-paste is needed (scripts/deps.sh)" >&2; exit 2; }
 work=$(mktemp -d /tmp/zidodi-wayland-XXXXXX)
 on_exit='rm -rf "$work"'
@@ -27,33 +28,22 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 log="$work/protocol.log"
 
-# Each toplevel the program made, in order, as "TITLE|OWNER'S TITLE" (owner
-# "-" when it was given no parent), from the requests in its protocol log.
-toplevels() {
-  awk '
-    function id(s, what,   t) { t = s; sub(".*" what "@", "", t); sub("[^0-9].*", "", t); return t }
-    /-> xdg_surface@[0-9]+\.get_toplevel\(/ { n = id($0, "new id xdg_toplevel"); title[n] = ""; parent[n] = "-"; open[n] = 1; next }
-    /-> xdg_toplevel@[0-9]+\.set_parent\(nil\)/ { parent[id($0, "-> xdg_toplevel")] = "-"; next }
-    /-> xdg_toplevel@[0-9]+\.set_parent\(/ { n = id($0, "-> xdg_toplevel"); p = $0; sub(".*set_parent\\(", "", p);
-                                             parent[n] = title[id(p, "xdg_toplevel")]; next }
-    /-> xdg_toplevel@[0-9]+\.set_title\(/ { n = id($0, "-> xdg_toplevel"); t = $0; sub(".*set_title\\(\"", "", t);
-                                            sub("\"\\)$", "", t); title[n] = t; next }
-    /-> xdg_toplevel@[0-9]+\.destroy\(\)/ { n = id($0, "-> xdg_toplevel"); if (open[n]) print title[n] "|" parent[n]; open[n] = 0 }
-    END { for (n in open) if (open[n]) print title[n] "|" parent[n] }
-  ' "$log"
-}
+# What the protocol log says, read by the harness's one reader:
+# each toplevel the program made, in order, as "TITLE|OWNER'S TITLE" (owner
+# "-" when it was given no parent); how often the keyboard came to the
+# program; how many windows it titled so, and closed.
+reader() { /usr/bin/python3 -B "$harness/wayland_log.py" "$@"; }
+toplevels() { reader toplevels "$log"; }
 made() { toplevels | grep -c -x -F -- "$1"; }
+focused() { reader count "$log" keyboard-enters; }
+titled() { reader count "$log" titled "$1"; }
+closed_count() { reader count "$log" closed; }
+closed_more_than() { [ "$(closed_count)" -gt "$1" ]; }
+focused_more_than() { [ "$(focused)" -gt "$1" ]; }
+titled_at_least() { [ "$(titled "$1")" -ge "$2" ]; }
 
 # The keyboard went to a surface of the program (the n-th time, counted from 1).
-focused() { grep -cE 'wl_keyboard@[0-9]+\.enter\(' "$log"; }
-wait_focus_after() {  # count before
-  local i
-  for i in $(seq 100); do
-    [ "$(focused)" -gt "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_focus_after() { wait_for focused_more_than "$1"; }
 
 # What Ctrl+C put on the clipboard, waiting up to 5 s for it to differ from
 # the text given.
@@ -97,17 +87,10 @@ expect_shown() {  # text, when
 
 # A dialog whose title the program set, the n-th of that title.
 wait_titled() {  # title, n
-  local i
-  for i in $(seq 100); do
-    [ "$(grep -cF "set_title(\"$1\")" "$log")" -ge "$2" ] && return 0
-    sleep 0.1
-  done
+  wait_for titled_at_least "$1" "$2" && return 0
   fail "no window \"$1\" appeared (number $2)"
   return 1
 }
-
-closed_count() { grep -cE -- '-> xdg_toplevel@[0-9]+\.destroy\(\)' "$log"; }
-closed_more_than() { [ "$(closed_count)" -gt "$1" ]; }
 
 # Search in the open dialog: Tab to the field, type, Shift+Tab back to Find
 # and press it with Space.
@@ -119,7 +102,7 @@ find_word() {  # key word
 
 (cd "$work/cwd" && WAYLAND_DEBUG=1 exec env -u DISPLAY "$zidodi") >"$work/zidodi.out" 2>"$log" &
 app=$!
-wait_log "$log" 15 'wl_keyboard@[0-9]+\.enter\(' || { fail "the main window never got the keyboard"; }
+wait_focus_after 0 || fail "the main window never got the keyboard"
 printf 'nothing copied yet' | timeout 5 wl-copy 2>/dev/null
 first=$(copy "nothing copied yet")
 [[ "$first" =~ ^Quote\ number\ [0-9]+$ ]] || fail "Ctrl+C copied \"$first\", not the quote shown"
@@ -158,7 +141,7 @@ if wait_titled "Search Word" 2; then
   n=$(focused)
   find_word zzqx
   wait_focus_after "$n" || fail "the not-found box never got the keyboard"
-  [ "$(made ' |Search Word')" -ge 1 ] || wait_log "$log" 5 'set_title\(" "\)' || fail "no box appeared"
+  [ "$(made ' |Search Word')" -ge 1 ] || wait_for titled_at_least " " 1 || fail "no box appeared"
   closed=$(closed_count)
   press_until Return closed_more_than $((closed + 1)) || fail "the box and the dialog did not close"
   printf 'between' | timeout 5 wl-copy 2>/dev/null
@@ -189,15 +172,14 @@ toplevels | sed 's/^/  /'
 (cd "$work/empty" && XDG_DATA_HOME="$work/empty" XDG_DATA_DIRS="$work/empty" PATH=/usr/bin:/bin \
    WAYLAND_DEBUG=1 exec env -u DISPLAY "$zidodi") >"$work/start-up.out" 2>"$work/start-up.log" &
 app=$!
-if wait_log "$work/start-up.log" 15 'set_title\("FILE ERROR"\)' &&
-   wait_log "$work/start-up.log" 15 'wl_keyboard@[0-9]+\.enter\('; then
+log="$work/start-up.log"
+if wait_for titled_at_least "FILE ERROR" 1 && wait_focus_after 0; then
   press_until Return gone "$app" || fail "Return did not dismiss the FILE ERROR box"
 else
   fail "no FILE ERROR box on Wayland"
 fi
 wait_gone "$app"
 [ "$gone_status" = 0 ] || fail "after the FILE ERROR box: exit status $gone_status, not 0"
-log="$work/start-up.log"
 echo "at start-up without a collection (title|parent):"
 toplevels | sed 's/^/  /'
 
