@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -401,6 +402,72 @@ TEST_P(DeadKeys, TheMainWindowsKeysAreDeadWhileADialogIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialogs, DeadKeys,
+                         ::testing::Values(std::pair{Qt::Key_F1, "ABOUT KIRVA"}, std::pair{Qt::Key_F3, "Search Word"}));
+
+// What became of the windows, in order: activated, or hidden (the dialog
+// shown again, as the hand-over's later retry does). Qt forgets a filter
+// that is gone, and the watched windows need not outlive it.
+class ActivationOrder : public QObject {
+public:
+    std::vector<std::string> seen;
+    void watch(QWidget* w, const char* name) {
+        names_[w] = name;
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto it = names_.find(watched);
+        if (it == names_.end()) return false;
+        if (event->type() == QEvent::WindowActivate) seen.push_back(it->second + " active");
+        if (event->type() == QEvent::Hide) seen.push_back(it->second + " hidden");
+        return false;
+    }
+
+private:
+    std::map<QObject*, std::string> names_;
+};
+
+// A click on the main window a dialog keeps disabled, which the window
+// manager answers by activating the main window: the dialog takes the
+// keyboard back at once, not only through the retry that shows it again a
+// moment later where a desktop refuses the first request.
+class GiveWay : public Dialogs, public ::testing::WithParamInterface<std::pair<Qt::Key, const char*>> {};
+
+TEST_P(GiveWay, TheDialogTakesTheKeyboardBackFromAClickOnTheMainWindow) {
+    const auto [open_key, title] = GetParam();
+    ActivationOrder order;
+    const int status = run({
+        [&, open_key = open_key] { press(open_key); },
+        [&, title = title] {
+            QDialog* d = shown_dialog();
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), title);
+            ASSERT_TRUE(d->isActiveWindow());
+            EXPECT_FALSE(frame()->isEnabled());
+            order.watch(frame(), "main");
+            order.watch(d, "dialog");
+            frame()->activateWindow();  // the window manager's answer to the click
+        },
+        [&] {
+            QDialog* d = shown_dialog();
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(order.seen, (std::vector<std::string>{"main active", "dialog active"}))
+                << "the dialog has the keyboard before any retry showed it again";
+            EXPECT_TRUE(d->isActiveWindow());
+            EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget()));
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            EXPECT_EQ(shown_dialog(), nullptr);
+            EXPECT_TRUE(frame()->isActiveWindow());
+            press(Qt::Key_Escape, Qt::ShiftModifier);
+        },
+    });
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialogs, GiveWay,
                          ::testing::Values(std::pair{Qt::Key_F1, "ABOUT KIRVA"}, std::pair{Qt::Key_F3, "Search Word"}));
 
 // About, by F1 or the menu item, centred on the main window's client area,
