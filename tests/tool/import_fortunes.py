@@ -1,11 +1,16 @@
-"""zidodi-quotes import on every fortune file Debian's fortunes-min, fortunes,
-fortunes-de, fortunes-zh and fortunes-eo-iso3 packages install, one file at a
-time, and on each folder they fill, as a folder: each collection written must
-pass check, and each of its quotes must be the fortune quote it came from
-after the stated changes, with no escape sequence left, no quote twice and
-no file read twice through its .u8 link. The fortune files and the
-collections are split here on their own, without the tool's code, and the
-counts in the tool's summary are checked too.
+"""zidodi-quotes import on every fortune file that the installed Debian fortune
+packages put in /usr/share/games/fortunes (whichever they are: every language
+Debian ships, with their links between folders), one file at a time, and on
+each folder they fill, as a folder: each collection written must pass check,
+and each of its quotes must be the fortune quote it came from after the stated
+changes, with no escape sequence left and no quote twice. A folder is modelled
+name by name, as import reads it: a name that reaches a file read already
+(the .u8 link beside each file, a second link to one file) is counted as
+named twice and read once, and a link into a folder that is not read here is
+read through. The fortune files and the collections are split here on their
+own, without the tool's code, and the counts in the tool's summary are checked
+too. It needs the packages scripts/deps.sh installs, and says which packages,
+folders and files it checked.
 
 usage: import_fortunes.py ZIDODI-QUOTES [--table]
 """
@@ -16,12 +21,18 @@ import sys
 import tempfile
 import unicodedata
 
-PACKAGES = ["fortunes-min", "fortunes", "fortunes-de", "fortunes-zh", "fortunes-eo-iso3"]
+FOLDER = "/usr/share/games/fortunes"
+# What scripts/deps.sh installs; without one of them the check would do less.
+NEEDED = ["fortunes-min", "fortunes", "fortunes-de", "fortunes-zh"]
+# Esperanto, of which deps.sh installs the one the release has: its folder
+# and what that is written in. Debian 12 has the Latin-3 package; Debian 13
+# only the UTF-8 one.
+ESPERANTO = {"fortunes-eo-iso3": (FOLDER + "/eo-iso3", "ISO-8859-3"), "fortunes-eo": (FOLDER + "/eo", None)}
 # What a folder's files are written in, when it is not UTF-8 (or Windows-1252).
-ENCODINGS = {"/usr/share/games/fortunes/eo-iso3": "ISO-8859-3"}
+ENCODINGS = {folder: encoding for folder, encoding in ESPERANTO.values() if encoding}
+ESPERANTO_LETTERS = "ĉĝĥĵŝŭĈĜĤĴŜŬ"
 # ISO-8859-3 read as Windows-1252 would show these for ĉ ĝ ĵ ŝ ŭ.
 LATIN3_MISREAD = "æøñþý"
-FOLDER = "/usr/share/games/fortunes/"
 LIMIT = 32767       # bytes of a collection that loads
 QUOTE_LIMIT = 399   # bytes of one quote the window holds
 DRAWS = 103
@@ -31,26 +42,47 @@ CONTROL_SEQUENCE = re.compile("(\x1b\\[|\x9b)[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]
 ACCENTS = {"'": "\u0301", "`": "\u0300", "^": "\u0302", '"': "\u0308", "~": "\u0303", ",": "\u0327"}
 
 
-def installed_files():
-    """The fortune files the packages install: neither indexes nor links."""
-    out = subprocess.run(["dpkg", "-L"] + PACKAGES, check=True, capture_output=True, text=True).stdout
-    return sorted(p for p in out.split("\n") if p.startswith(FOLDER) and os.path.isfile(p) and not os.path.islink(p))
+def packages():
+    """The installed packages that put anything in the folder, with their
+    versions, and the files and folders each installs there."""
+    # "fortunes-min, fortunes, ...: /usr/share/games/fortunes"; nothing when none does.
+    owners = subprocess.run(["dpkg-query", "-S", FOLDER], capture_output=True, text=True).stdout
+    names = sorted(set(n.strip() for line in owners.splitlines() if line.endswith(": " + FOLDER)
+                       for n in line[:-len(": " + FOLDER)].split(",")))
+    found = {}
+    for name in names:
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", name], check=True, capture_output=True,
+                                 text=True).stdout
+        listed = subprocess.run(["dpkg", "-L", name], check=True, capture_output=True, text=True).stdout.split("\n")
+        paths = [p for p in listed if p == FOLDER or p.startswith(FOLDER + "/")]
+        found[name] = {"version": version,
+                       # Fortune files: neither indexes nor links.
+                       "files": sorted(p for p in paths if os.path.isfile(p) and not os.path.islink(p)
+                                       and not p.endswith(".dat")),
+                       "folders": sorted(p for p in paths if os.path.isdir(p) and not os.path.islink(p))}
+    return found
 
 
-def folder_files(folder):
-    """What import reads of a folder, in its order: regular files and links to
-    them, by name, no hidden file, no .dat, each file once."""
-    seen, files = set(), []
+def folder_model(folder):
+    """What import reads of a folder, name by name in its order: regular
+    files and links to them, no hidden file, no folder; a .dat passed over
+    by its name; a name that reaches a file read already counted and not
+    read again."""
+    seen, read, twice, indexes = {}, [], [], 0
     for name in sorted(os.listdir(os.fsencode(folder))):
         path = os.path.join(folder, os.fsdecode(name))
-        if name.startswith(b".") or not os.path.isfile(path) or name.endswith(b".dat"):
+        if name.startswith(b".") or not os.path.isfile(path):
+            continue
+        if name.endswith(b".dat"):
+            indexes += 1
             continue
         st = os.stat(path)
         if (st.st_dev, st.st_ino) in seen:
+            twice.append((path, seen[(st.st_dev, st.st_ino)]))
             continue
-        seen.add((st.st_dev, st.st_ino))
-        files.append(path)
-    return files
+        seen[(st.st_dev, st.st_ino)] = path
+        read.append(path)
+    return {"read": read, "twice": twice, "indexes": indexes}
 
 
 def decode(data, encoding=None):
@@ -186,8 +218,8 @@ SUMMARY = re.compile(r"zidodi-quotes: (\d+) quotes? written to \S+ \((\d+) bytes
                      r"control characters? dropped; (\d+) escape sequences? removed; (\d+) overstrikes? resolved")
 DRAW_FINDING = re.compile(r"quote \d+, offset \d+: (empty; a random draw of \d+ shows nothing|quotes \d+ to 102 do not exist)")
 # ESC or CSI left, or what a colour code shows without its ESC ("[32m《"),
-# but not a word in brackets ("[marriage]").
-REMNANT = re.compile("\x1b|\x9b|\\[[0-9;]*m(?![a-z])")
+# but not a word in brackets ("[marriage]", a chat's "[m4d@host]").
+REMNANT = re.compile("\x1b|\x9b|\\[[0-9;]*m(?![a-z0-9])")
 
 
 def checked(tool, out, taken):
@@ -213,8 +245,10 @@ def import_and_compare(tool, inputs, paths, out, encoding=None, extra=()):
     taken = model["taken"]
     if run.returncode != 0:
         # A file of recipes, say, each over 399 bytes: nothing to take, said so.
-        n = model["too_long"]
-        nothing = "zidodi-quotes: no quotes to import; left out %d %s over 399 bytes\n" % (n, "quote" if n == 1 else "quotes")
+        n, r = model["too_long"], model["repeats"]
+        nothing = "zidodi-quotes: no quotes to import%s%s\n" % (
+            "; left out %d %s over 399 bytes" % (n, "quote" if n == 1 else "quotes") if n else "",
+            "; left out %d %s" % (r, "repeat" if r == 1 else "repeats") if r else "")
         if not taken and run.returncode == 1 and err == nothing:
             return None, []
         return None, ["import exit %d: %s" % (run.returncode, err)]
@@ -254,54 +288,80 @@ def import_and_compare(tool, inputs, paths, out, encoding=None, extra=()):
     text = data.decode("utf-8")
     if REMNANT.search(text):
         problems.append("an escape sequence remnant: %r" % REMNANT.search(text).group(0))
-    if bool(model["converted"]) != ("read as Windows-1252" in lines[-1]):
-        problems.append("Windows-1252 reading not reported as it happened")
+    # The files read as Windows-1252, named as given or as found in a folder.
+    converted = re.search(r"; read as Windows-1252 and converted: (.*?)(; read as UTF-16|; a last character|$)", lines[-1])
+    if (converted.group(1).split(", ") if converted else []) != model["converted"]:
+        problems.append("read as Windows-1252: %r, expected %r" % (converted.group(1) if converted else None,
+                                                                    ", ".join(model["converted"])))
     if (len(taken) < DRAWS) != any("warning: only" in line for line in lines[:-1]):
         problems.append("warning about too few quotes wrong: %r" % err)
     problems += checked(tool, out, len(taken))
     names = re.search(r"; (\d+) files? named twice, read once", lines[-1])
+    indexes = re.search(r"; (\d+) strfile index(es)? \(\.dat\) passed over", lines[-1])
     return {"taken": got[0], "bytes": got[1], "too_long": got[2], "past": got[3], "repeats": got[4], "stars": got[5],
             "controls": got[6], "escapes": got[7], "overstrikes": got[8], "twice": int(names.group(1)) if names else 0,
-            "text": text}, problems
+            "indexes": int(indexes.group(1)) if indexes else 0, "text": text}, problems
 
 
 def check_file(tool, path, workdir):
     out = os.path.join(workdir, path.strip("/").replace("/", "_") + ".txt")
     inputs = [path] + ([path + ".dat"] if os.path.exists(path + ".dat") else [])   # the .dat: passed over
     counts, problems = import_and_compare(tool, inputs, [path], out, ENCODINGS.get(os.path.dirname(path)))
+    if counts and counts["indexes"] != len(inputs) - 1:
+        problems.append("%d strfile indexes passed over, but %d named" % (counts["indexes"], len(inputs) - 1))
     return (os.path.basename(path), counts), problems
 
 
 def check_folder(tool, folder, workdir, extra=()):
     out = os.path.join(workdir, folder.strip("/").replace("/", "_") + "%s.txt" % len(extra))
-    files = folder_files(folder)
+    model = folder_model(folder)
     encoding = ENCODINGS.get(folder)
-    counts, problems = import_and_compare(tool, [folder], files, out, encoding, extra)
+    counts, problems = import_and_compare(tool, [folder], model["read"], out, encoding, extra)
     if counts:
-        links = sum(1 for n in os.listdir(folder) if os.path.islink(os.path.join(folder, n))
-                    and not n.endswith(".dat") and os.path.isfile(os.path.join(folder, n)))
-        if counts["twice"] != links:
-            problems.append("%d files named twice, but the folder holds %d links to its files" % (counts["twice"], links))
-        if encoding == "ISO-8859-3":
-            if not any(ch in counts["text"] for ch in "ĉĝĥĵŝŭĈĜĤĴŜŬ"):
+        if counts["twice"] != len(model["twice"]):
+            problems.append("%d files named twice, but %d of its names reach a file read already, such as %s" % (
+                counts["twice"], len(model["twice"]), "%s (%s)" % model["twice"][0] if model["twice"] else "none"))
+        if counts["indexes"] != model["indexes"]:
+            problems.append("%d strfile indexes passed over, but the folder holds %d" % (counts["indexes"], model["indexes"]))
+        if folder in [f for f, _ in ESPERANTO.values()]:
+            if not any(ch in counts["text"] for ch in ESPERANTO_LETTERS):
                 problems.append("no Esperanto letter came out")
-            if any(ch in counts["text"] for ch in LATIN3_MISREAD):
+            if encoding and any(ch in counts["text"] for ch in LATIN3_MISREAD):
                 problems.append("Esperanto letters read as another encoding")
-    return (folder + (" " + " ".join(extra) if extra else ""), counts, len(files)), problems
+    return (folder + (" " + " ".join(extra) if extra else ""), counts, model), problems
+
+
+def elsewhere(folder, model):
+    """Where the files read through links lead, when not into the folder
+    itself: 'it/ 15' and the like."""
+    where = {}
+    for path in model["read"]:
+        target = os.path.dirname(os.path.realpath(path))
+        if target != os.path.realpath(folder):
+            key = os.path.relpath(target, folder) + "/"
+            where[key] = where.get(key, 0) + 1
+    return ", ".join("%s %d" % kv for kv in sorted(where.items()))
 
 
 def main():
     tool = sys.argv[1]
-    files = installed_files()
-    if not files:
-        print("no fortune files installed by %s" % " ".join(PACKAGES))
+    found = packages()
+    esperanto = [p for p in ESPERANTO if p in found]
+    missing = [p for p in NEEDED if p not in found] + ([] if esperanto else [" or ".join(ESPERANTO)])
+    if missing:
+        print("not installed: %s (scripts/deps.sh installs them)" % ", ".join(missing))
         return 1
-    folders = sorted(set(os.path.dirname(p) for p in files))
+    for name, p in found.items():
+        print("%s %s: %d fortune %s in %s" % (name, p["version"], len(p["files"]), "file" if len(p["files"]) == 1 else "files", ", ".join(
+            os.path.relpath(f, FOLDER) + "/" for f in sorted(set(os.path.dirname(f) for f in p["files"]))) or "no folder"))
+    for name, (folder, encoding) in ESPERANTO.items():
+        print("Esperanto: %s %s" % (name, ("installed, %s read as %s" if name in found else
+                                          "not installed, so %s is not read as %s") % (folder, encoding or "UTF-8")))
+    files = sorted(set(f for p in found.values() for f in p["files"]))
+    folders = sorted(set(d for p in found.values() for d in p["folders"]))
     failures, rows, folder_rows = 0, [], []
     with tempfile.TemporaryDirectory() as workdir:
         for path in files:
-            if path.endswith(".dat"):
-                continue
             row, problems = check_file(tool, path, workdir)
             for p in problems:
                 print("%s: %s" % (path, p))
@@ -310,13 +370,12 @@ def main():
                 rows.append(row)
         # Each folder as a folder; the first quotes of a big one are all of
         # one file, so a sample of it too, which draws from every file.
-        for folder, extra in [(f, ()) for f in folders] + [(FOLDER.rstrip("/"), ("--shuffle", "--seed", "1"))]:
+        for folder, extra in [(f, ()) for f in folders] + [(FOLDER, ("--shuffle", "--seed", "1"))]:
             row, problems = check_folder(tool, folder, workdir, extra)
             for p in problems:
                 print("%s: %s" % (row[0], p))
             failures += bool(problems)
-            if row[1]:
-                folder_rows.append(row)
+            folder_rows.append(row)
     if "--table" in sys.argv:
         print("| file | taken | left out, over 399 bytes | left out, past 32767 bytes | repeats | '*' converted | "
               "control characters dropped | escape sequences removed | overstrikes resolved |")
@@ -324,14 +383,17 @@ def main():
         for name, c in rows:
             print("| %s | %d | %d | %d | %d | %d | %d | %d | %d |" % (name, c["taken"], c["too_long"], c["past"], c["repeats"],
                                                                 c["stars"], c["controls"], c["escapes"], c["overstrikes"]))
-    print("| folder | files read | files named twice | quotes taken | over 399 bytes | past 32767 bytes | repeats | "
-          "'*' converted | control characters | escape sequences | overstrikes |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|")
-    for name, c, read in folder_rows:
-        print("| %s | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d |" % (
-            name, read, c["twice"], c["taken"], c["too_long"], c["past"], c["repeats"], c["stars"], c["controls"],
-            c["escapes"], c["overstrikes"]))
-    print("%d fortune files and %d folders imported, %d with problems" % (len(rows), len(folder_rows), failures))
+    print("| folder | files read | of them through links elsewhere | names of a file read already | .dat passed over | "
+          "quotes taken | over 399 bytes | past 32767 bytes | repeats | '*' converted | control characters | "
+          "escape sequences | overstrikes |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    for name, c, model in folder_rows:
+        c = c or {k: 0 for k in ("taken", "too_long", "past", "repeats", "stars", "controls", "escapes", "overstrikes")}
+        print("| %s | %d | %s | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d |" % (
+            name, len(model["read"]), elsewhere(name.split(" ")[0], model) or "-", len(model["twice"]), model["indexes"],
+            c["taken"], c["too_long"], c["past"], c["repeats"], c["stars"], c["controls"], c["escapes"], c["overstrikes"]))
+    print("%d packages, %d fortune files and %d folders imported, %d with problems" % (
+        len(found), len(files), len(folder_rows), failures))
     return 1 if failures else 0
 
 
