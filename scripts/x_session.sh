@@ -41,11 +41,32 @@
 x_pid=""
 wm_pid=""
 
+# xdotool presses a key together with the first modifiers its key type
+# names for the level the key is on, and xkeyboard-config 2.45 and later
+# name Alt and Ctrl for the function keys' plain level (so that they keep
+# those modifiers): every F1 would reach the program as Alt+F1. Where the
+# keyboard files do so, the server reads a copy whose function-key type
+# names neither, as the older files did; what the keys mean is unchanged.
+# Prints the server's option for that copy, or nothing.
+x_keyboard_files() {
+  local xkb dir="$work/xkb" type='/type "CTRL\+ALT"/,/\};/'
+  local plain='^[[:space:]]*(map|preserve)\[(Alt|Control)\][[:space:]]*=[[:space:]]*(Level1|Alt|Control);'
+  xkb=$(realpath /usr/share/X11/xkb 2>/dev/null) || return 0
+  sed -nE "${type}p" "$xkb/types/pc" 2>/dev/null | grep -Eq "$plain" || return 0
+  if [ ! -e "$dir/types/pc" ]; then
+    rm -rf "$dir" && cp -rs "$xkb" "$dir" && rm "$dir/types/pc" &&
+      sed -E "${type}{/${plain}/d}" "$xkb/types/pc" >"$dir/types/pc" || return 0
+  fi
+  echo "-xkbdir $dir"
+}
+
 x_start() {
-  local seconds=$1 fifo="$work/display-number" number
+  local seconds=$1 fifo="$work/display-number" number keyboard
   shift
   rm -f "$fifo" && mkfifo "$fifo" || return 1
-  Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$fifo" 2>"$work/xvfb.log" &
+  keyboard=$(x_keyboard_files)
+  # shellcheck disable=SC2086  # the option and its folder, or nothing
+  Xvfb -displayfd 3 $keyboard "$@" -nolisten tcp 3>"$fifo" 2>"$work/xvfb.log" &
   x_pid=$!
   # A server that dies before naming its display closes the pipe: no wait.
   read -r -t "$seconds" number <"$fifo" && [ -n "$number" ] || return 1
