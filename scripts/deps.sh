@@ -29,7 +29,6 @@ packages=(
   fortune-mod fortunes-min fortunes
   zlib1g-dev fortunes-de fortunes-zh
   openbox
-  gxmessage  # the GTK message box start-up is measured against (bench/startup)
   dbus-x11
   mutter kwin-wayland kwin-x11 kwin-style-breeze sway python3
 )
@@ -73,3 +72,6 @@ install_missing "${packages[@]}"
 # Esperanto fortunes: the ISO-8859-3 package where the release still has one
 # (the import test reads it as a Latin-3 file), else the UTF-8 one.
 install_missing "$(first_available fortunes-eo-iso3 fortunes-eo)"
+# The GTK message box the Wayland start-up bench measures the program
+# against, where the release still has it (testing, forky, has none).
+if box=$(first_available gxmessage 2>/dev/null); then install_missing "$box"; fi
