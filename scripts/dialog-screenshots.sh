@@ -6,7 +6,7 @@
 # Usage: scripts/dialog-screenshots.sh BUILD_DIR OUTPUT_DIR
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-. "$top/scripts/x_session.sh"
+. "$top/tests/harness/x_session.sh"
 build=$(cd "${1:?usage: dialog-screenshots.sh BUILD_DIR OUTPUT_DIR}" && pwd)
 out=$(cd "${2:?usage: dialog-screenshots.sh BUILD_DIR OUTPUT_DIR}" && pwd)
 for tool in Xvfb xdotool import convert; do
@@ -52,18 +52,18 @@ shoot() {
   echo "$out/$1"
 }
 
-# The window titled $1, waited for up to 10 s.
-wait_for() { x_window "$1" 10 || { echo "dialog-screenshots.sh: no $1 window" >&2; return 1; }; }
+# The window titled $1, waited for up to 10 s (x_session.sh's x_window, with a word on failure).
+window_titled() { x_window "$1" 10 || { echo "dialog-screenshots.sh: no $1 window" >&2; return 1; }; }
 
 xdotool windowfocus --sync "$main" key F1
-about=$(wait_for 'ABOUT KIRVA')
+about=$(window_titled 'ABOUT KIRVA')
 sleep 0.5
 shoot about.png
 xdotool windowfocus --sync "$about" key Escape
 sleep 0.5
 
 xdotool windowfocus --sync "$main" key F3
-search=$(wait_for 'Search Word')
+search=$(window_titled 'Search Word')
 xdotool windowfocus --sync "$search" key Tab
 xdotool type --delay 20 'no such word'
 sleep 0.5

@@ -21,7 +21,7 @@
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-. "$top/scripts/x_session.sh"
+. "$top/tests/harness/x_session.sh"
 build=${1:?usage: package-check.sh BUILD_DIR}
 mkdir -p "$build" && build=$(cd "$build" && pwd)
 

@@ -7,7 +7,7 @@
 # Usage: scripts/screenshot.sh BUILD_DIR OUTPUT.png [NAME=VALUE...]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-. "$top/scripts/x_session.sh"
+. "$top/tests/harness/x_session.sh"
 build=$(cd "${1:?usage: screenshot.sh BUILD_DIR OUTPUT.png [NAME=VALUE...]}" && pwd)
 out=${2:?usage: screenshot.sh BUILD_DIR OUTPUT.png [NAME=VALUE...]}
 shift 2

@@ -21,7 +21,7 @@ zidodi="$build/bin/zidodi"
 
 work=$(mktemp -d /tmp/zidodi-soak-XXXXXX)
 on_exit='[ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"'
-. "$top/scripts/x_session.sh"
+. "$top/tests/harness/x_session.sh"
 mkdir -p "$work/home" "$work/run" "$work/cwd"
 chmod 700 "$work/run"
 cp "$top/data/zidodi.txt" "$work/cwd/zidodi.txt"

@@ -15,7 +15,7 @@ for tool in Xvfb xdotool weston import convert; do
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-wl-shot.XXXXXX")
 on_exit='rm -rf "$work"'
-. "$top/scripts/wayland_session.sh"
+. "$top/tests/harness/wayland_session.sh"
 start_wayland
 cp "$top/data/zidodi.txt" "$work/zidodi.txt"
 

@@ -6,7 +6,7 @@
 # holds it in every place the random pick can reach.
 # Usage: bench/startup/run.sh BUILD_DIR [RUNS]   (RUNS defaults to 30)
 set -eu
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 build=$(cd "${1:?usage: run.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-30}
 for f in startup_harness startup_floor startup_runner; do

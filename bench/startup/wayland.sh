@@ -21,7 +21,7 @@ for c in weston gxmessage; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-startup-wl.XXXXXX")
-. "$(dirname "$0")/../../scripts/wayland_session.sh"
+. "$(dirname "$0")/../../tests/harness/wayland_session.sh"
 trap 'wl_stop; rm -rf "$work"' EXIT
 wl_start 15 || { cat "$work/weston.log" >&2; echo "wayland.sh: Weston did not start" >&2; exit 1; }
 

@@ -12,7 +12,7 @@ zidodi=$(realpath "$1")
 command -v xclip >/dev/null || { echo "xclip is needed (scripts/deps.sh)" >&2; exit 2; }
 work=$(mktemp -d /tmp/zidodi-xmodal-XXXXXX)
 on_exit='rm -rf "$work"'
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 start_x
 start_wm
 mkdir -m 700 "$work/run"

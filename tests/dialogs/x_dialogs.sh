@@ -12,7 +12,7 @@ zidodi=$(realpath "$1")
 command -v xprop >/dev/null || { echo "xprop is needed (scripts/deps.sh)" >&2; exit 2; }
 work=$(mktemp -d /tmp/zidodi-xdialogs-XXXXXX)
 on_exit='rm -rf "$work"'
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 start_x
 mkdir -m 700 "$work/run"
 printf '*\r\nAn apple a day.\r\n*\r\nPears only.\r\n*\r\nNothing else.\r\n*' >"$work/zidodi.txt"

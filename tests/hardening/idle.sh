@@ -8,7 +8,7 @@ set -u
 zidodi=$1 collection=$2 seconds=${3:-10}
 work=$(mktemp -d /tmp/zidodi-idle-XXXXXX)
 on_exit='rm -rf "$work"'
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 
 # Ticks the process has used so far: fields 14 and 15, counted after the
 # ')' that ends the command name.

@@ -12,7 +12,7 @@ done
 work=$(mktemp -d /tmp/zidodi-shared-bus-XXXXXX)
 bus_pid=""
 on_exit='[ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"'
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 
 . "$(dirname "$0")/traced_run.sh"
 traced_surroundings "$collection"

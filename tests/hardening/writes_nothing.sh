@@ -16,7 +16,7 @@ zidodi=$1 tool=$2 collection=$3
 command -v strace >/dev/null || { echo "strace is needed (scripts/deps.sh)" >&2; exit 2; }
 work=$(mktemp -d /tmp/zidodi-writes-XXXXXX)
 on_exit='rm -rf "$work"'
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 
 . "$(dirname "$0")/traced_run.sh"
 traced_surroundings "$collection"

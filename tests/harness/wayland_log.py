@@ -161,6 +161,8 @@ class Wire:
         self.globals = []        # (name, interface, version) the compositor announced
         self.keyboard_enters = 0
         self.keyboard_surface = None
+        self.pointer_surface = None  # the surface under the pointer
+        self.pointer_buttons = 0     # presses and releases the program was told of
         self.destroyed = {}      # Obj -> the Message that destroyed it
         self.callback_done = {}  # wl_callback Obj -> its done event
         self.frames = {}         # wl_surface Obj -> [(request, wl_callback Obj)]
@@ -233,6 +235,12 @@ class Wire:
             self.keyboard_surface = a[1] if len(a) > 1 else None
         elif i == "wl_keyboard" and name == "leave" and not m.request:
             self.keyboard_surface = None
+        elif i == "wl_pointer" and name == "enter" and not m.request:
+            self.pointer_surface = a[1] if len(a) > 1 else None
+        elif i == "wl_pointer" and name == "leave" and not m.request:
+            self.pointer_surface = None
+        elif i == "wl_pointer" and name == "button" and not m.request:
+            self.pointer_buttons += 1
         elif i == "wl_callback" and name == "done" and not m.request:
             self.callback_done.setdefault(target, m)
         elif i == "wl_surface" and name == "frame" and m.request and a:

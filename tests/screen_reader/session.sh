@@ -8,7 +8,7 @@
 # it starts ends with the script; it writes only in its scratch folder.
 # The caller names its own clean-up in session_exit (it runs first).
 
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/x_session.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/harness/x_session.sh"
 
 bus_pid=""
 # The bus and all it starts (the accessibility bus launcher, its bus and the

@@ -5,7 +5,7 @@
 # Exits 77 (skipped) only when Xvfb is not installed.
 # Usage: restarts.sh FIRST_PAINT_PROGRAM [TIMES]
 set -u
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 prog=${1:?usage: restarts.sh FIRST_PAINT_PROGRAM [TIMES]}
 times=${2:-200}
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (scripts/deps.sh installs it)"; exit 77; }

@@ -11,7 +11,7 @@
 set -u
 platform=${1:?usage: signals.sh x11|wayland HELD_OPEN} probe=$(realpath "${2:?usage: signals.sh x11|wayland HELD_OPEN}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-signals.XXXXXX")
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 . "$(dirname "$0")/case_result.sh"
 wl_pid=""
 server_stop() {

@@ -7,7 +7,7 @@
 # Exits 77 (skipped) only when Xvfb, xdotool or ImageMagick is not installed.
 # Usage: utf16_file.sh ZIDODI [PICTURE.png]
 set -u
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 . "$(dirname "$0")/x_program.sh"
 prog=${1:?usage: utf16_file.sh ZIDODI [PICTURE.png]}
 keep=${2:-}

@@ -6,7 +6,7 @@
 # Exits 77 (skipped) only when Xvfb or xdotool is not installed.
 # Usage: x_server.sh ZIDODI
 set -u
-. "$(dirname "$0")/../../scripts/x_session.sh"
+. "$(dirname "$0")/../../tests/harness/x_session.sh"
 . "$(dirname "$0")/x_program.sh"
 prog=${1:?usage: x_server.sh ZIDODI}
 x_program_start smoke import

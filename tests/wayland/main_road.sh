@@ -17,7 +17,7 @@ harness=$(cd "$(dirname "$0")/../harness" && pwd)
 command -v wl-paste >/dev/null || { echo "wl-paste is needed (scripts/deps.sh)" >&2; exit 2; }
 work=$(mktemp -d /tmp/zidodi-wayland-XXXXXX)
 on_exit='rm -rf "$work"'
-. "$(dirname "$0")/../../scripts/wayland_session.sh"
+. "$(dirname "$0")/../../tests/harness/wayland_session.sh"
 start_wayland
 mkdir -p "$work/cwd" "$work/empty"
 {

@@ -4,7 +4,7 @@
 set -u
 command -v weston >/dev/null || { echo "weston is needed (scripts/deps.sh)" >&2; exit 2; }
 work=$(mktemp -d /tmp/zidodi-on-weston-XXXXXX)
-. "$(dirname "$0")/../../scripts/wayland_session.sh"
+. "$(dirname "$0")/../../tests/harness/wayland_session.sh"
 trap 'wl_stop; rm -rf "$work"' EXIT
 wl_start 15 || { echo "Weston did not start" >&2; cat "$work/weston.log" >&2; exit 2; }
 unset DISPLAY

@@ -10,7 +10,7 @@ probe=$(realpath "$1")
 command -v Xvfb >/dev/null && command -v weston >/dev/null ||
   { echo "Xvfb and weston are needed (scripts/deps.sh)" >&2; exit 2; }
 work=$(mktemp -d /tmp/zidodi-same-window-XXXXXX)
-. "$(dirname "$0")/../../scripts/wayland_session.sh"
+. "$(dirname "$0")/../../tests/harness/wayland_session.sh"
 trap 'wl_stop; x_stop; rm -rf "$work"' EXIT
 x_start 15 -screen 0 1024x768x24 || { echo "Xvfb did not start" >&2; exit 2; }
 wl_start 15 || { echo "Weston did not start" >&2; cat "$work/weston.log" >&2; exit 2; }

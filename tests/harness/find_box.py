@@ -1,9 +1,7 @@
 #!/usr/bin/env python3
 """Where a window of known size appeared between two screenshots.
 
-    find_box.py BEFORE.png AFTER.png WIDTH HEIGHT
-
-Prints "X Y SHARE": the top left corner of the WIDTH x HEIGHT box that holds
+find_box(BEFORE.png, AFTER.png, WIDTH, HEIGHT) gives (X, Y, SHARE): the top left corner of the WIDTH x HEIGHT box that holds
 the most pixels that changed, and the share of its pixels that did. Pixels
 that changed elsewhere (an owner's title bar turning grey) weigh little
 against a whole window that appeared.
@@ -22,8 +20,7 @@ def changed_mask(before, after):
     return width, height, raw
 
 
-def main():
-    before, after, box_w, box_h = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+def find_box(before, after, box_w, box_h):
     width, height, raw = changed_mask(before, after)
     # Integral image: sums[y][x] is the count of changed pixels above and
     # left of (x, y).
@@ -53,8 +50,9 @@ def main():
     y = max(t[1] for t in ties)
     across = sorted(t[0] for t in ties if t[1] == y)
     x = across[len(across) // 2]
-    n = best
-    print(x, y, "%.2f" % (n / float(box_w * box_h)))
+    return x, y, best / float(box_w * box_h)
 
 
-main()
+if __name__ == "__main__":
+    x, y, share = find_box(sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    print(x, y, "%.2f" % share)
