@@ -25,11 +25,11 @@ app=$!
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-# Window ids in decimal, as xdotool prints them.
-decimal() { sed -n "s/.*\(0x[0-9a-f]*\).*/\1/p" | head -n 1 | xargs -r printf '%d\n'; }
-transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | decimal; }
-active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | decimal; }
-top() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | tr ',' '\n' | tail -n 1 | decimal; }
+# Window properties, read by the harness (ids in decimal, as xdotool prints them).
+xwin() { /usr/bin/python3 -B "$(dirname "$0")/../harness/xwin.py" "$@" 2>/dev/null; }
+transient_for() { xwin get "$1" WM_TRANSIENT_FOR; }
+active() { xwin active; }
+top() { xwin top; }
 
 # What the window manager was told of a dialog or box. Its Motif hints ask
 # for a title bar and a close but no minimise or maximise (openbox keeps its
@@ -37,10 +37,9 @@ top() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | tr ',' '\n' | tail -
 check_modal() {  # window, owner, what
   local state motif functions decorations actions
   [ "$(transient_for "$1")" = "$2" ] || fail "$3 is not transient for its owner"
-  state=$(xprop -id "$1" _NET_WM_STATE 2>/dev/null)
+  state=$(xwin get "$1" _NET_WM_STATE)
   grep -q _NET_WM_STATE_MODAL <<<"$state" || fail "$3 is not marked modal: $state"
-  motif=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.* = //p')
-  IFS=', ' read -r _ functions decorations _ <<<"$motif"
+  read -r _ functions decorations _ < <(xwin get "$1" _MOTIF_WM_HINTS)
   if [ -z "$decorations" ]; then
     fail "$3 has no Motif hints"
   else
@@ -48,12 +47,12 @@ check_modal() {  # window, owner, what
       fail "$3 asks for minimise or maximise, or for no close: functions $functions"
     (( (decorations & 0x60) == 0 )) || fail "$3 asks for a minimise or maximise button: decorations $decorations"
   fi
-  actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null)
+  actions=$(xwin get "$1" _NET_WM_ALLOWED_ACTIONS)
   grep -Eq '_NET_WM_ACTION_MAXIMIZE_(HORZ|VERT)' <<<"$actions" && fail "$3 can be maximised: $actions"
 }
 
 # Where a window stands on the screen: x y width height.
-geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'; }
+geometry() { xwin geometry "$1"; }
 
 # A click on a corner of the main window's client area that the window on
 # top does not cover gives the focus and the top back to that window.

@@ -32,7 +32,7 @@
 #   start_wm          after start_x: a window manager (openbox) on the server,
 #                     for tests of what a window manager is told; exits 2
 #                     without openbox or if it has not taken the screen in
-#                     15 s. x_stop ends it first.
+#                     30 s. x_stop ends it first.
 # The caller may name its own clean-up in on_exit; it runs after x_stop.
 #
 # x_start, x_stop and x_window may be used under set -e: none of them fails
@@ -148,16 +148,11 @@ wait_gone() {
 }
 
 start_wm() {
-  local i
   command -v openbox >/dev/null && command -v xprop >/dev/null ||
     { echo "openbox and xprop are needed (scripts/deps.sh)" >&2; exit 2; }
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
-  # A window manager that has taken the screen names itself on the root.
-  for i in $(seq 150); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
+  /usr/bin/python3 -B "$(dirname "${BASH_SOURCE[0]}")/xwin.py" wait-wm 30 && return 0
   echo "openbox did not take the screen" >&2
   cat "$work/wm.log" >&2
   exit 2

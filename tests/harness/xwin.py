@@ -142,3 +142,40 @@ def wait_own_window(title, pids, seconds=waits.DEADLINE):
 
 def wait_no_own_window(title, pids, seconds=waits.DEADLINE):
     return waits.wait_until(lambda: own_window(title, pids) is None, seconds)
+
+
+def main(argv):
+    """For a shell script, on the X server in DISPLAY:
+        xwin.py wait-wm SECONDS       waits until a window manager has taken the screen
+        xwin.py get WINDOW NAME       the property's values, space-separated (ids in
+                                      decimal, as xdotool prints them); WINDOW may be root
+        xwin.py active | top          the window manager's active window, its top one
+        xwin.py geometry WINDOW       X Y WIDTH HEIGHT on the screen
+    Each exits 1 where there is nothing to print."""
+    import sys
+    what = argv[1] if len(argv) > 1 else ""
+    if what == "wait-wm" and len(argv) == 3:
+        return 0 if waits.wait_until(wm_running, float(argv[2])) else 1
+    if what == "get" and len(argv) == 4:
+        v = prop(None if argv[2] == "root" else argv[2], argv[3])
+        if v is None:
+            return 1
+        print(" ".join(str(x) for x in v))
+        return 0
+    if what in ("active", "top") and len(argv) == 2:
+        w = active_window() if what == "active" else top_window()
+        print(w)
+        return 0 if w else 1
+    if what == "geometry" and len(argv) == 3:
+        g = geometry(argv[2])
+        if not g:
+            return 1
+        print(*g)
+        return 0
+    print(main.__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    import sys
+    sys.exit(main(sys.argv))
