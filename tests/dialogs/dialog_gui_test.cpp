@@ -104,12 +104,12 @@ protected:
         return {[this] {
                     QMenuBar* bar = menu_bar();
                     ASSERT_NE(bar, nullptr);
-                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().value(0)).center());
+                    click_at(bar, bar->actionGeometry(bar->actions().value(0)).center());
                 },
                 [index] {
                     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
                     ASSERT_NE(menu, nullptr) << "the Help menu opened";
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(index)).center());
+                    click_at(menu, menu->actionGeometry(menu->actions().value(index)).center());
                 }};
     }
 

@@ -74,7 +74,7 @@ TEST_F(ZidodiGui, F2AndTheMenuItemShowAnotherQuoteAndTheSameSecondGivesTheSameQu
             ASSERT_NE(bar, nullptr);
             QAction* help = bar->actions().value(0);
             ASSERT_NE(help, nullptr);
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help).center());
+            click_at(bar, bar->actionGeometry(help).center());
         },
         [&] {
             QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -82,7 +82,7 @@ TEST_F(ZidodiGui, F2AndTheMenuItemShowAnotherQuoteAndTheSameSecondGivesTheSameQu
             QAction* another = menu->actions().value(1);
             ASSERT_NE(another, nullptr);
             EXPECT_EQ(another->text(), "&See Another Quote\tF2");
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(another).center());
+            click_at(menu, menu->actionGeometry(another).center());
         },
         [&] {
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

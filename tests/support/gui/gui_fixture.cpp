@@ -152,3 +152,14 @@ void GuiTest::press(int qt_key, Qt::KeyboardModifiers modifiers) {
     ASSERT_NE(frame(), nullptr);
     QTest::keyClick(frame()->windowHandle(), static_cast<Qt::Key>(qt_key), modifiers);
 }
+
+// Qt 6.8 routes a click to an open menu only as it comes from the window
+// system: one sent straight to the menu widget leaves its item unrun.
+void GuiTest::click_at(QWidget* w, QPoint pos) {
+    ASSERT_NE(w, nullptr);
+    QWidget* top = w->window();
+    ASSERT_NE(top->windowHandle(), nullptr) << "not on the screen";
+    const QPoint at = w->mapTo(top, pos);
+    QTest::mouseMove(top->windowHandle(), at);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+}

@@ -10,6 +10,7 @@
 #include "platform/user.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <ctime>
@@ -60,6 +61,10 @@ protected:
     QWidget* client() const;
     QMenuBar* menu_bar() const;
     void press(int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A left click at pos in w, as the mouse makes one: the pointer moves
+    // there, then the button goes down and up, all through the window
+    // system to the window w is in.
+    static void click_at(QWidget* w, QPoint pos);
 
     static inline std::time_t now = 1000;
 
