@@ -6,7 +6,7 @@
 #   - the package holds the binaries, the collection, launcher, icons, man
 #     pages, licence, changelog and AppStream entry, and depends on the Qt 6
 #     libraries; the binaries are hardened and stripped;
-#   - appstreamcli accepts the installed AppStream entry;
+#   - appstreamcli accepts the installed AppStream entry (scripts/metainfo-check.sh);
 #   - zidodi-quotes, run from an empty folder with an empty home, finds the
 #     installed collection /usr/share/zidodi/zidodi.txt and calls it sound;
 #   - the installed zidodi opens its "KIRVA" window on a private Xvfb and
@@ -144,7 +144,8 @@ for path in /usr/games/zidodi /usr/games/zidodi-quotes /usr/share/zidodi/zidodi.
 done
 
 step "appstreamcli validate on the installed entry"
-timeout 120 appstreamcli validate --no-net --strict --pedantic /usr/share/metainfo/org.example.zidodi.metainfo.xml \
+# At its strictest; the remarks that stay are metainfo-check.sh's, with reasons.
+bash "$top/scripts/metainfo-check.sh" /usr/share/metainfo/org.example.zidodi.metainfo.xml \
   || fail "appstreamcli does not accept the installed AppStream entry"
 
 # A user's own program and data must not stand in for the installed ones:
