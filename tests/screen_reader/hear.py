@@ -46,14 +46,33 @@ class Speech:
 
     def wait(self, what, seconds, test):
         """Waits for a line said since the mark that passes test."""
+        return self.wait_lines(what, seconds, lambda lines: next((l for l in lines if test(l)), None))
+
+    def wait_lines(self, what, seconds, find):
+        """Waits until find, given the lines said since the mark, finds
+        what it looks for; returns what it found."""
         end = time.monotonic() + seconds
         while time.monotonic() < end:
-            found = next((line for line in self.since_mark() if test(line)), None)
+            found = find(self.since_mark())
             if found:
                 return found
             pump(0.1)
         fault("Orca did not say %s within %g s; it said %r" % (what, seconds, self.since_mark()))
         return None
+
+
+def item_with_key(lines, name, key, own_key):
+    """The menu item name said with its key: Orca 43 says both at once
+    ("Close Shift+Esc."); Orca 48 says the item, then the key alone as it
+    spells keys ("Close.", "<Shift>Esc."). The lines that said it, or None."""
+    for i, line in enumerate(lines):
+        if not line.startswith(name):
+            continue
+        if key in line:
+            return [line]
+        if lines[i + 1:i + 2] == [own_key + "."]:
+            return lines[i:i + 2]
+    return None
 
 
 def shown_quote(frame):
@@ -155,14 +174,16 @@ def run(speech, shown):
     speech.set_mark()
     xdotool("key", "F10")
     speech.wait("the highlighted menu", 10, lambda l: l.startswith("Help"))
-    items = [("About KIRVA", "F1"), ("See Another Quote", "F2"), ("Search For Quote", "F3"),
-             ("Close", "Shift+Esc")]
-    for name, key in items:
+    # Each item's key as the program names it, and as Orca 48 spells it.
+    items = [("About KIRVA", "F1", "F1"), ("See Another Quote", "F2", "F2"), ("Search For Quote", "F3", "F3"),
+             ("Close", "Shift+Esc", "<Shift>Esc")]
+    for name, key, own_key in items:
         speech.set_mark()
         xdotool("key", "Down")
-        line = speech.wait("menu item %s with its key %s" % (name, key), 10,
-                           lambda l, name=name, key=key: l.startswith(name) and key in l)
-        note("menu: Orca said %r" % line)
+        said = speech.wait_lines("menu item %s with its key %s" % (name, key), 10,
+                                 lambda lines, name=name, key=key, own_key=own_key:
+                                 item_with_key(lines, name, key, own_key))
+        note("menu: Orca said %r" % said)
     xdotool("key", "Escape")
     time.sleep(0.5)
     xdotool("key", "Escape")

@@ -53,9 +53,12 @@ CONF
 # it: libao's, with its null driver.
 echo "default_driver=null" >"$HOME/.libao"
 # Each text on one line: every run of blanks and line breaks one space.
+# The module writes a language it has no line for in Latin-1: English and
+# "c", which Orca 48 asks for under the C locale, are written in UTF-8.
 cat >"$work/speechd/modules/file.conf" <<'CONF'
 GenericExecuteSynth "printf %s \'$DATA\' | tr -s '[:space:]' ' ' >>SPEECH_LOG; echo >>SPEECH_LOG"
 GenericLanguage "en" "en" "utf-8"
+GenericLanguage "c" "c" "utf-8"
 AddVoice "en" "MALE1" "file"
 DefaultVoice "file"
 CONF

@@ -100,14 +100,50 @@ def text_of(obj):
     return text.getText(0, text.characterCount)
 
 
+# The role name is the reader library's own spelling of the role:
+# at-spi2-core 2.46 (Debian 12) says "push button", 2.56 (Debian 13) "button".
+PUSH_BUTTON_NAMES = ("push button", "button")
+
+
+def qt_of(app):
+    """The Qt version the program runs on, as (major, minor), from what it
+    tells the reader."""
+    if app.toolkitName != "Qt":
+        fault("the program's toolkit reads %r, not Qt" % app.toolkitName)
+    found = re.match(r"(\d+)\.(\d+)", app.toolkitVersion or "")
+    if not found:
+        fault("the program's toolkit version reads %r" % app.toolkitVersion)
+        return (0, 0)
+    return int(found.group(1)), int(found.group(2))
+
+
+def controls_of(root, roles=None):
+    """(role, name) of each object under root, or of those of the roles
+    given; a push button's role name must be one of its two spellings."""
+    out = []
+    for c in pyatspi.findAllDescendants(root, lambda o: roles is None or o.getRole() in roles):
+        role = c.getRole()
+        if role == pyatspi.ROLE_PUSH_BUTTON and c.getRoleName() not in PUSH_BUTTON_NAMES:
+            fault("the push button %r has the role name %r, not one of %r"
+                  % (c.name, c.getRoleName(), PUSH_BUTTON_NAMES))
+        out.append((role, c.name))
+    return out
+
+
+def readable(controls):
+    return [(str(role), name) for role, name in controls]
+
+
 class Events:
-    """The events a reader listens for, as they come from the quote area."""
+    """The events a reader listens for, as they come from the quote area.
+    With announcements (Qt 6.8 on), those too."""
     kinds = ("object:property-change:accessible-name", "object:text-changed:insert",
              "object:text-changed:delete", "object:visible-data-changed", "object:state-changed:focused")
 
-    def __init__(self):
+    def __init__(self, announcements):
         self.seen = []
-        pyatspi.Registry.registerEventListener(self.heard, *self.kinds)
+        kinds = self.kinds + (("object:announcement",) if announcements else ())
+        pyatspi.Registry.registerEventListener(self.heard, *kinds)
 
     def heard(self, event):
         # The quote area that sends a text change is replaced straight
@@ -130,12 +166,14 @@ class Events:
         return seen
 
 
-def check_new_quote(events, before, old_path, frame, shown, why):
+def check_new_quote(events, before, old_path, frame, shown, why, announces):
     """After a key that draws another quote: the quote area reads it, the
-    text change for it came, and the quote area that shows it got the
-    focus, as an object of its own where it had the focus already (old_path:
-    the quote area before the key; None when a dialog had the focus).
-    Returns the new quote and quote area."""
+    text change for it came, and a reader is told the new quote: where the
+    program announces (announces true), by an assertive announcement of it
+    in full from the quote area; else by the quote area that shows it
+    getting the focus, as an object of its own where it had the focus
+    already (old_path: the quote area before the key; None when a dialog
+    had the focus). Returns the new quote and quote area."""
     label = None
 
     def changed():
@@ -155,16 +193,23 @@ def check_new_quote(events, before, old_path, frame, shown, why):
         fault("after %s the quote area reads %r, which is no quote of the collection as shown" % (why, now))
     if label.name != now:
         fault("after %s the quote area's name is %r, its text %r" % (why, label.name, now))
-    # A reader such as Orca 43 speaks neither the new name nor the new text
-    # of a label, and not the object that has the focus already, but always
-    # an object that gets the focus: the quote area is a new object, named
-    # with the quote, that takes the focus.
-    focused = [e for e in seen if e[0] == "object:state-changed:focused" and e[1] == 1]
-    if not any(e[4] == now for e in focused):
-        fault("after %s no quote area named with the new quote took the focus: %r" % (why, focused))
-    if old_path and (label.path == old_path or any(e[5] == old_path for e in focused)):
-        fault("after %s the quote area that took the focus is the one that had it (%s): a reader "
-              "speaks nothing for it" % (why, old_path))
+    if announces:
+        # Qt 6.8 passes the program's announcement on; a reader such as
+        # Orca 48 speaks it at once (politeness 2, assertive) and in full.
+        said = [e for e in seen if e[0] == "object:announcement"]
+        if not any(e[1] == 2 and e[3] == now and e[4] == now for e in said):
+            fault("after %s no assertive announcement of the new quote from the quote area: %r" % (why, said))
+    else:
+        # A reader such as Orca 43 speaks neither the new name nor the new
+        # text of a label, and not the object that has the focus already,
+        # but always an object that gets the focus: the quote area is a new
+        # object, named with the quote, that takes the focus.
+        focused = [e for e in seen if e[0] == "object:state-changed:focused" and e[1] == 1]
+        if not any(e[4] == now for e in focused):
+            fault("after %s no quote area named with the new quote took the focus: %r" % (why, focused))
+        if old_path and (label.path == old_path or any(e[5] == old_path for e in focused)):
+            fault("after %s the quote area that took the focus is the one that had it (%s): a reader "
+                  "speaks nothing for it" % (why, old_path))
     inserted = [e for e in seen if e[0] == "object:text-changed:insert"]
     deleted = [e for e in seen if e[0] == "object:text-changed:delete"]
     if not any(e[1] == 0 and e[2] == len(now) and e[3] == now for e in inserted):
@@ -201,6 +246,11 @@ def main():
         note("the application holds: %r" % [(c.getRoleName(), c.name) for c in children(app)])
         return
     note("frame %r" % frame.name)
+    qt = qt_of(app)
+    # From Qt 6.8 the program announces each new quote; before, it moves
+    # the focus to a new quote area.
+    announces = qt >= (6, 8)
+    note("Qt %d.%d: a new quote is told by %s" % (qt + ("an announcement" if announces else "the focus",)))
 
     # The quote area: a label with a text interface reading the quote shown.
     label = wait_for("label in the frame", 10, lambda: find(frame, pyatspi.ROLE_LABEL))
@@ -237,7 +287,7 @@ def main():
     if got != want:
         fault("menu items read %r, not %r" % (got, want))
 
-    events = Events()
+    events = Events(announces)
     pump(1.0)  # the program learns that someone listens
     # Two draws within one second give the same quote: press F2 a second
     # apart until another quote comes.
@@ -253,20 +303,20 @@ def main():
         news = events.take()
         if news:
             fault("F2 drew the same quote again, yet the reader was told %r" % news)
-    quote, label = check_new_quote(events, quote, old_path, frame, shown, "F2")
+    quote, label = check_new_quote(events, quote, old_path, frame, shown, "F2", announces)
 
     # The About box: its button and text keep their labels as names.
     opened, about = open_dialog(app, "F1", "ABOUT KIRVA")
     if opened:
         if about:
-            controls = [(c.getRoleName(), c.name) for c in pyatspi.findAllDescendants(about, lambda o: True)]
-            note("About controls %r" % controls)
+            controls = controls_of(about)
+            note("About controls %r" % readable(controls))
             credits = ("KIRVA (Keeper of Inspiring Remarks, Verses and Adages) is a FREE program, written "
                        "and given away by the KIRVA team. Please send your ideas and suggestions to the "
                        "KIRVA team. Keep Coming Back, and Pass This On!")
-            for want in (("push button", "OK"), ("label", credits)):
+            for want in ((pyatspi.ROLE_PUSH_BUTTON, "OK"), (pyatspi.ROLE_LABEL, credits)):
                 if want not in controls:
-                    fault("the About box has no %s named %r: %r" % (want[0], want[1], controls))
+                    fault("the About box has no %s named %r: %r" % (want[0], want[1], readable(controls)))
         xdotool("key", "Escape")
     focus("KIRVA")
 
@@ -275,15 +325,13 @@ def main():
     opened, dialog = open_dialog(app, "F3", "Search Word")
     if opened:
         if dialog:
-            controls = sorted((c.getRoleName(), c.name) for c in
-                              pyatspi.findAllDescendants(dialog, lambda o: o.getRole() in (
-                                  pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
-                                  pyatspi.ROLE_LABEL)))
-            note("dialog controls %r" % controls)
-            want = sorted([("push button", "Find"), ("text", "Key Word or Phrase:"),
-                           ("label", "Key Word or Phrase:")])
+            controls = sorted(controls_of(dialog, (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TEXT,
+                                                   pyatspi.ROLE_ENTRY, pyatspi.ROLE_LABEL)))
+            note("dialog controls %r" % readable(controls))
+            want = sorted([(pyatspi.ROLE_PUSH_BUTTON, "Find"), (pyatspi.ROLE_TEXT, "Key Word or Phrase:"),
+                           (pyatspi.ROLE_LABEL, "Key Word or Phrase:")])
             if controls != want:
-                fault("the Search dialog's controls read %r, not %r" % (controls, want))
+                fault("the Search dialog's controls read %r, not %r" % (readable(controls), readable(want)))
         # A key word only another quote holds: each quote carries its number.
         shown_now = re.search(r" (\d+)\n", quote or "")
         word = "8" if shown_now and shown_now.group(1) == "7" else "7"
@@ -293,7 +341,7 @@ def main():
         xdotool("key", "shift+Tab", "space")
         # The dialog has the focus as the quote is drawn; the quote area
         # gets it back as the dialog closes.
-        quote, label = check_new_quote(events, quote, None, frame, shown, "a found search")
+        quote, label = check_new_quote(events, quote, None, frame, shown, "a found search", announces)
     else:
         fault("the Search dialog did not open on F3")
 
