@@ -317,8 +317,9 @@ int report_utf16(const std::string& name, const LoadResult& load) {
 
 int run_check(const ToolOptions& options) {
     const LoadResult load = load_collection(options);
-    // The path the load found, so the report says which file it is about.
-    const std::string name = load.path.empty() ? collection_name(options) : load.path;
+    // The path the load found, so the report says which file it is about,
+    // escaped as every message of the tool is.
+    const std::string name = escaped_text(load.path.empty() ? collection_name(options) : load.path);
     if (load.status == LoadStatus::too_large) return report_too_large(name, load);
     if (load.status == LoadStatus::utf16) return report_utf16(name, load);
     if (!load.ok()) return kExitProblem;

@@ -26,7 +26,7 @@ std::string shown_text(std::string_view bytes, bool& converted) {
 int run_export(const ToolOptions& options) {
     const std::string output = options.output.value_or("-");
     if (std::string refusal = refuse_existing(output, options.force); !refusal.empty()) {
-        std::fprintf(stderr, "zidodi-quotes: %s\n", refusal.c_str());
+        say(refusal);
         return kExitProblem;
     }
     if (!load_collection(options).ok()) return kExitProblem;
@@ -55,10 +55,10 @@ int run_export(const ToolOptions& options) {
     const std::string fortunes = fortune_text(quotes);
     std::vector<std::string> made;
     if (std::string error = write_output(output, fortunes, options.force, &made); !error.empty()) {
-        std::fprintf(stderr, "zidodi-quotes: %s\n", error.c_str());
+        say(error);
         return kExitProblem;
     }
-    std::string summary = "zidodi-quotes: " + counted(static_cast<long>(quotes.size()), "quote", "quotes") + " written to " +
+    std::string summary = counted(static_cast<long>(quotes.size()), "quote", "quotes") + " written to " +
                           (is_standard_output(output) ? std::string("standard output") : output) + " (" +
                           counted(static_cast<long>(fortunes.size()), "byte", "bytes") + "); " + std::to_string(converted) +
                           " converted from Windows-1252 to UTF-8";
@@ -67,6 +67,6 @@ int run_export(const ToolOptions& options) {
         for (const long k : parted) summary += " " + std::to_string(k);
     }
     summary += made_folders_note(made);
-    std::fprintf(stderr, "%s\n", summary.c_str());
+    say(summary);
     return parted.empty() ? kExitOk : kExitProblem;
 }

@@ -305,7 +305,7 @@ std::string collection_text(const std::vector<Candidate>& quotes, long& taken, T
 }
 
 int fail(const std::string& why) {
-    std::fprintf(stderr, "zidodi-quotes: %s\n", why.c_str());
+    say(why);
     return kExitProblem;
 }
 
@@ -316,8 +316,7 @@ int run_import(const ToolOptions& options) {
     if (options.encoding) {
         const iconv_t cd = iconv_open("UTF-8", options.encoding->c_str());
         if (cd == reinterpret_cast<iconv_t>(-1)) {
-            std::fprintf(stderr, "zidodi-quotes: unknown encoding %s (iconv -l lists those known)\n",
-                         options.encoding->c_str());
+            say("unknown encoding " + *options.encoding + " (iconv -l lists those known)");
             return kExitUsage;
         }
         iconv_close(cd);
@@ -349,11 +348,11 @@ int run_import(const ToolOptions& options) {
     if (std::string error = write_output(output, text, options.force, &made); !error.empty()) return fail(error);
 
     if (taken < QUOTE_DRAWS)
-        std::fprintf(stderr, "zidodi-quotes: warning: only %s; random draws of %ld to %ld show nothing\n",
-                     counted(taken, "quote fits", "quotes fit").c_str(), taken, static_cast<long>(QUOTE_DRAWS) - 1);
+        say("warning: only " + counted(taken, "quote fits", "quotes fit") + "; random draws of " +
+            std::to_string(taken) + " to " + std::to_string(QUOTE_DRAWS - 1) + " show nothing");
     const QuoteChanges& c = tally.changes;
     std::string summary =
-        "zidodi-quotes: " + counted(taken, "quote", "quotes") + " written to " +
+        counted(taken, "quote", "quotes") + " written to " +
         (is_standard_output(output) ? std::string("standard output") : output) + " (" +
         counted(static_cast<long>(text.size()), "byte", "bytes") + "); left out " +
         counted(tally.too_long, "quote", "quotes") + " over " + std::to_string(MAXQUOTE) + " bytes, " +
@@ -370,6 +369,6 @@ int run_import(const ToolOptions& options) {
     if (!tally.utf16.empty()) summary += "; read as UTF-16 by its byte-order mark: " + joined(tally.utf16);
     if (!tally.cut_short.empty()) summary += "; a last character cut short dropped: " + joined(tally.cut_short);
     summary += made_folders_note(made);
-    std::fprintf(stderr, "%s\n", summary.c_str());
+    say(summary);
     return kExitOk;
 }

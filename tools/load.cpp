@@ -1,7 +1,7 @@
 // Loading for the tool: the program's own load, of zidodi.txt found as the
 // program finds it or of a file named with -f; and where that file is.
+#include "output.h"
 #include "platform/kernel.h"
-#include "quote/messages.h"
 #include "quote/quote.h"
 #include "tool.h"
 
@@ -14,16 +14,26 @@ std::string collection_name(const ToolOptions& options) {
     return options.file ? *options.file : std::string("zidodi.txt");
 }
 
+namespace {
+
+// Why the collection did not open, in the system's words; the open refuses
+// a FIFO, a device or a socket with ENXIO, whose words would mislead.
+std::string open_failure(const ToolOptions& options, int error) {
+    if (error == ENXIO) return "it is not a regular file (a FIFO, a device or a socket)";
+    std::string why = std::strerror(error);
+    if (error == ENOENT && !options.file) why += " where the program looks (zidodi-quotes where names the folders)";
+    return why;
+}
+
+}  // namespace
+
 LoadResult load_collection(const ToolOptions& options) {
     const std::string name = collection_name(options);
     // A name given without a directory means the file here, not a search.
     const std::string open_as = options.file && name.find('/') == std::string::npos ? "./" + name : name;
     const LoadResult result = load_quotes(open_as.c_str(), name.c_str());
     // Only a failed open is reported here; the load has shown its own box.
-    if (result.status == LoadStatus::not_opened) {
-        char text[255];
-        MessageBox(nullptr, open_error_text(text, sizeof text, result.error, name.c_str()), "FILE ERROR", MB_ICONHAND);
-    }
+    if (result.status == LoadStatus::not_opened) say("cannot open " + name + ": " + open_failure(options, result.error));
     return result;
 }
 
@@ -48,8 +58,11 @@ int run_where(const ToolOptions& /*options: none apply*/) {
     const HFILE fd = OpenFile("zidodi.txt", &found, OF_READ);
     if (fd >= 0) {
         close(fd);
-        // Said in full, so it can be given back as -f FILE from anywhere.
-        std::printf("%s\n", in_full(found.szPathName).c_str());
+        // Said in full, so it can be given back as -f FILE from anywhere:
+        // as it stands to a pipe, escaped on a terminal, which a name's
+        // bytes must not act on.
+        const std::string path = in_full(found.szPathName);
+        std::printf("%s\n", isatty(STDOUT_FILENO) ? escaped_text(path).c_str() : path.c_str());
         return kExitOk;
     }
     std::string looked;
@@ -58,6 +71,6 @@ int run_where(const ToolOptions& /*options: none apply*/) {
     std::string why;
     if (found.nErrCode != ENOENT)
         why = " (a zidodi.txt that is not a readable file was passed over: " + std::string(std::strerror(found.nErrCode)) + ")";
-    std::fprintf(stderr, "zidodi-quotes: none; no zidodi.txt%s in %s\n", why.c_str(), looked.c_str());
+    say("none; no zidodi.txt" + why + " in " + looked);
     return kExitProblem;
 }

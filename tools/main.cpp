@@ -94,7 +94,7 @@ constexpr const char* kHelpEnd =
     "could not be written; 2 usage error.\n";
 
 int usage(const std::string& why) {
-    std::fprintf(stderr, "zidodi-quotes: %s; zidodi-quotes --help says more\n", why.c_str());
+    say(why + "; zidodi-quotes --help says more");
     return kExitUsage;
 }
 
@@ -103,9 +103,7 @@ int usage(const std::string& why) {
 int show_box_as_line(const MessageBoxRequest& request) {
     std::string text = request.text;
     std::replace(text.begin(), text.end(), '\n', ' ');
-    std::fprintf(stderr, "zidodi-quotes: %s: %s\n", request.caption.value_or(kDefaultMessageBoxTitle).c_str(),
-                 text.c_str());
-    std::fflush(stderr);
+    say(request.caption.value_or(kDefaultMessageBoxTitle) + ": " + text);
     return IDOK;
 }
 
@@ -201,7 +199,7 @@ int run_show(const ToolOptions& options) {
     // The last quote is the one after the last '*'.
     const long last = quote_number_at(pEditBuffer, quote_text_length(pEditBuffer));
     if (num > last) {
-        std::fprintf(stderr, "zidodi-quotes: there is no quote %d; the collection ends at quote %ld\n", num, last);
+        say("there is no quote " + std::to_string(num) + "; the collection ends at quote " + std::to_string(last));
         return kExitProblem;
     }
     PickQuote(static_cast<short>(num));
@@ -229,7 +227,7 @@ int run_search(const ToolOptions& options) {
         if (options.numbers) {
             std::printf("%d\n", found);
         } else if (found == QUOTE_NOT_FOUND) {
-            std::fprintf(stderr, "zidodi-quotes: No quotes were found containing \"%s\"\n", escaped_text(word).c_str());
+            say("No quotes were found containing \"" + std::string(word) + "\"");
         } else {
             PickQuote(found);
             print_text(szText);
@@ -288,7 +286,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     const int status = run(argc, argv);
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && !output_checked) {
-        std::fprintf(stderr, "zidodi-quotes: cannot write standard output: %s\n", std::strerror(errno));
+        say("cannot write standard output: " + std::string(std::strerror(errno)));
         return kExitProblem;
     }
     return status;

@@ -134,7 +134,8 @@ std::string escaped_text(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         const std::size_t n = utf8_sequence_length(bytes, i);
-        if (n == 0 || b < 0x20 || b == 0x7F) {
+        const bool c1 = n == 2 && b == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
+        if (n == 0 || b < 0x20 || b == 0x7F || c1) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
             out += escaped;
@@ -145,4 +146,10 @@ std::string escaped_text(std::string_view bytes) {
         }
     }
     return out;
+}
+
+void say(std::string_view message) {
+    const std::string line = "zidodi-quotes: " + escaped_text(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }

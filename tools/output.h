@@ -24,9 +24,16 @@ std::string write_output(const std::string& path, std::string_view bytes, bool f
 std::string made_folders_note(const std::vector<std::string>& made);
 
 // Bytes for a message on the terminal: UTF-8 characters and printable ASCII
-// as they stand, every other byte (not text, or a control) as \xNN, so a
-// message is always UTF-8.
+// as they stand, every other byte as \xNN: one that is not text, a control
+// (line breaks, ESC, DEL) and the C1 controls U+0080 to U+009F, which some
+// terminals obey as ESC sequences. So a message is always UTF-8, one line,
+// and nothing in it acts on the terminal.
 std::string escaped_text(std::string_view bytes);
+
+// Writes "zidodi-quotes: message" as one line on standard error, escaped as
+// escaped_text escapes it: every message of the tool goes through here, so
+// no file name or word in one can split it or reach the terminal raw.
+void say(std::string_view message);
 
 // The refusal write_output gives for an existing file; checked before any
 // work too, so that a long import is not done for nothing.

@@ -637,10 +637,10 @@ TEST_F(Fortunes, ExportWritesAFileWholeAndKeepsAnExistingOne) {
 
 // Named with -f, so that no zidodi.txt another test leaves where the tool
 // looks can stand in for it.
-TEST_F(Fortunes, ExportOfAMissingCollectionIsTheProgramsFileError) {
+TEST_F(Fortunes, ExportOfAMissingCollectionSaysSo) {
     const ToolRun r = run({"export", "-f", "missing.txt", "-o", "out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 2 opening missing.txt...\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: cannot open missing.txt: No such file or directory\n");
     EXPECT_EQ(folder(), std::set<std::string>{});
 }
 

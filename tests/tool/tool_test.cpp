@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -359,12 +360,15 @@ TEST_F(Tool, CheckRefusesAFileTooLargeToLoad) {
                          "./zidodi.txt: 32769 bytes, too large to load"});
 }
 
-TEST_F(Tool, AMissingCollectionIsTheProgramsFileError) {
+// In the system's words, and where to see the places it looked in.
+TEST_F(Tool, AMissingCollectionIsSaidInTheSystemsWords) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"check"}, {"show", "1"}, {"random"}, {"search", "x"}}) {
         const ToolRun r = run(args);
         EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 2 opening zidodi.txt...\n") << args[0];
+        EXPECT_EQ(r.err, "zidodi-quotes: cannot open zidodi.txt: No such file or directory where the program looks "
+                         "(zidodi-quotes where names the folders)\n")
+            << args[0];
         EXPECT_EQ(r.out, "") << args[0];
     }
 }
@@ -523,6 +527,77 @@ TEST_F(Tool, AWriteErrorOnStandardOutputFails) {
     }
 }
 
+// Nothing in a message comes from a name raw: each line is UTF-8, holds no
+// control byte but its closing line break, and no C1 control, whatever bytes
+// the name holds.
+void expect_safe_lines(const std::string& text, const std::string& what) {
+    EXPECT_TRUE(text.empty() || text.back() == '\n') << what << ": " << text;
+    EXPECT_EQ(shown_encoding(text).first_bad, text.size()) << what << ": " << text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        EXPECT_FALSE((b < 0x20 && b != '\n') || b == 0x7F) << what << ": byte " << i << " of " << text;
+        EXPECT_FALSE(b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            << what << ": a C1 control at " << i;
+    }
+}
+
+std::size_t lines_in(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// File names in every kind of message, written as the search writes its key
+// word: a line break, a terminal's title sequence, DEL, a C1 control and a
+// byte that is not UTF-8 are escaped, and UTF-8 stands as it is.
+TEST_F(Tool, FileNamesAreWrittenSafelyInEveryMessage) {
+    const struct {
+        const char* form;
+        std::string name;
+        std::string shown;
+    } names[] = {
+        {"line_break", "two\nlines", "two\\x0Alines"},
+        {"title_sequence", "\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+        {"delete", "del\x7F", "del\\x7F"},
+        {"c1_csi_in_utf8", "csi\xC2\x9B" "2J", "csi\\xC2\\x9B2J"},
+        {"not_utf8", "caf\xE9", "caf\\xE9"},
+        {"utf8_kept", "caf\xC3\xA9", "caf\xC3\xA9"},
+    };
+    write(dir_ / "work/f", "A fortune.\n%\nAnother.\n");
+    for (const auto& n : names) {
+        const std::string& name = n.name;
+        const std::string& shown = n.shown;
+        // In order: the import makes the file named, the next ones read it.
+        const struct {
+            std::vector<std::string> args;
+            int status;
+            std::size_t err_lines;
+            std::string line;   // a line, or its start, that names the file
+            bool on_out;        // that line is on standard output, a report
+        } cases[] = {
+            {{"import", "-o", "x.txt", name}, 1, 1, "zidodi-quotes: cannot read " + shown + ": No such file or directory\n", false},
+            {{"show", "1", "-f", name}, 1, 1, "zidodi-quotes: cannot open " + shown + ": No such file or directory\n", false},
+            {{"import", "-o", name, "f"}, 0, 2, "zidodi-quotes: 2 quotes written to " + shown + " (", false},
+            {{"import", "-o", name, "f"}, 1, 1, "zidodi-quotes: " + shown + " exists; give --force to replace it\n", false},
+            {{"check", "-f", name}, 1, 0, "\n./" + shown + ": 2 quotes, ", true},
+            {{"export", "-f", name, "-o", name + ".1252"}, 0, 1, "zidodi-quotes: 2 quotes written to " + shown + ".1252 (", false},
+            {{"import", "-o", "y.txt", "f", name + ".1252"}, 0, 2, "; read as Windows-1252 and converted: " + shown + ".1252\n", false},
+        };
+        for (const auto& c : cases) {
+            // What export wrote, made Windows-1252 so that import names it.
+            if (c.args[0] == "import" && c.args.back() == name + ".1252") write(dir_ / "work" / (name + ".1252"), "Caf\xE9.\n%\n");
+            const ToolRun r = run(c.args);
+            const std::string what = std::string(n.form) + " " + c.args[0];
+            EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+            expect_safe_lines(r.out, what);
+            expect_safe_lines(r.err, what);
+            EXPECT_EQ(lines_in(r.err), c.err_lines) << what << ": " << r.err;
+            const std::string& seen = c.on_out ? r.out : r.err;
+            EXPECT_NE(seen.find(c.line), std::string::npos) << what << ": " << seen;
+        }
+        for (const auto& e : fs::directory_iterator(dir_ / "work"))
+            if (e.path().filename() != "f") fs::remove(e.path());
+    }
+}
+
 TEST_F(Tool, VersionAnswersAsTheProgramDoes) {
     const ToolRun r = run({"--version"});
     EXPECT_EQ(r.status, 0);
@@ -586,7 +661,7 @@ TEST_F(Tool, AFileNamedWithoutADirectoryIsTheOneHere) {
     write(dir_ / "data-home/zidodi/mine.txt", kExample);
     const ToolRun r = run({"show", "1", "-f", "mine.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 2 opening mine.txt...\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: cannot open mine.txt: No such file or directory\n");
 }
 
 TEST_F(Tool, FindsTheCollectionWhereTheProgramLooks) {
@@ -648,10 +723,11 @@ TEST_F(Tool, ADirectoryOrFifoInTheWayNeverHangs) {
     ASSERT_EQ(mkfifo((dir_ / "data-home/zidodi/zidodi.txt").c_str(), 0644), 0);
     ToolRun r = run({"check"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 21 opening zidodi.txt...\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: cannot open zidodi.txt: Is a directory\n");
     r = run({"check", "-f", (dir_ / "data-home/zidodi/zidodi.txt").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zidodi-quotes: FILE ERROR: Error 6 opening " + (dir_ / "data-home/zidodi/zidodi.txt").string() + "...\n");
+    EXPECT_EQ(r.err, "zidodi-quotes: cannot open " + (dir_ / "data-home/zidodi/zidodi.txt").string() +
+                         ": it is not a regular file (a FIFO, a device or a socket)\n");
 }
 
 }  // namespace
