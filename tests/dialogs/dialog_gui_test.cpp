@@ -468,7 +468,8 @@ TEST_P(GiveWay, TheDialogTakesTheKeyboardBackFromAClickOnTheMainWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDialogs, GiveWay,
-                         ::testing::Values(std::pair{Qt::Key_F1, "ABOUT KIRVA"}, std::pair{Qt::Key_F3, "Search Word"}));
+                         ::testing::Values(std::pair{Qt::Key_F1, "ABOUT KIRVA"}, std::pair{Qt::Key_F3, "Search Word"}),
+                         [](const auto& info) { return info.param.first == Qt::Key_F1 ? "About" : "Search"; });
 
 // About, by F1 or the menu item, centred on the main window's client area,
 // shut by " OK" (click or Space), Esc or the title bar's close; nothing
