@@ -17,10 +17,10 @@
 #include "shell/ZIDODI.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMenuBar>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -80,12 +80,6 @@ void report() {
     std::printf("ink %d %d %d %d\n", left, top, right, bottom);
     g_scale_status = 0;
     std::fflush(stdout);
-    // Qt 6.4's Wayland client can trip over its own event thread when the
-    // program ends while the compositor is still sending the first frame's
-    // events: let them arrive first.
-    QElapsedTimer settling;
-    settling.start();
-    while (settling.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     PostQuitMessage(0);
 }
 
@@ -111,13 +105,16 @@ int main(int argc, char** argv) {
     QApplication app(qt_argc, argv);
     platform::test::set_paint_recorder([](const platform::test::DrawTextCall& c) { g_draws.push_back(c); });
     // Reports at the first idle moment after the first paint: on a busy
-    // machine the window system may still be bringing it.
+    // machine the window system may still be bringing it, so until then
+    // the program waits for its next event. A minute without a paint is a
+    // hang, reported as no paint.
     bool reported = false;
-    int waits = 0;
-    platform::test::set_idle_hook([&reported, &waits] {
+    bool given_up = false;
+    QTimer::singleShot(60000, [&given_up] { given_up = true; });
+    platform::test::set_idle_hook([&reported, &given_up] {
         if (reported) return;
-        if (g_draws.empty() && ++waits < 5000) {
-            usleep(1000);
+        if (g_draws.empty() && !given_up) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             return;
         }
         report();
@@ -126,5 +123,7 @@ int main(int argc, char** argv) {
     const int status = platform::test::run_driven(zidodi_resources, WinMain);
     fs::current_path("/");
     fs::remove_all(dir);
-    return status == 0 ? g_scale_status : status;
+    const int result = status == 0 ? g_scale_status : status;
+    platform::qt::end_before_wayland_teardown(result);
+    return result;
 }

@@ -1,6 +1,8 @@
 // GoogleTest under a QApplication on the Qt platform this main was built
 // for (QPA_PLATFORM): offscreen, or wayland on the Weston its test's script
 // started.
+#include "platform/qt/qt_backend.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -12,5 +14,7 @@ int main(int argc, char** argv) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    platform::qt::end_before_wayland_teardown(status);
+    return status;
 }
