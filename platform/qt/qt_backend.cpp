@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QScreen>
@@ -33,6 +34,23 @@ void settle_application_font() {
     fresh.fromString(made.toString());
     QApplication::setFont(fresh);
 }
+
+// Qt after 6.8 takes a window's focus mark away whenever the focus moves
+// for anything but a Tab key or a shortcut, the window's activation
+// included. A dialog shown but not yet active gets the keyboard later: the
+// mark comes back the first time its control gets the focus that way.
+class FocusMarkOnActivation final : public QObject {
+public:
+    explicit FocusMarkOnActivation(QWidget& control) : QObject(&control) { control.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) return false;
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+            static_cast<QWidget*>(watched)->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        deleteLater();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -175,8 +193,10 @@ void QtBackend::set_control_text(HWND control, const std::string& text) {
 // user sees that "Find", not the field, takes the keys.
 void QtBackend::focus_control(HWND control) {
     if (DialogWindow* d = dialog_of_control(control)) {
+        QWidget* c = d->control(control);
+        if (!d->isActiveWindow()) new FocusMarkOnActivation(*c);
+        c->setFocus(Qt::TabFocusReason);
         d->setAttribute(Qt::WA_KeyboardFocusChange);
-        d->control(control)->setFocus(Qt::TabFocusReason);
     }
 }
 
