@@ -12,7 +12,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <utility>
 #include <vector>
 #include <zlib.h>
@@ -386,7 +393,8 @@ TEST_F(Fortunes, WriteAndReadFailuresSayWhichFile) {
         {{"import", "--encoding", "UTF-8", "latin"}, "cannot read latin as UTF-8: byte 3 is not UTF-8 text"},
         {{"import", "odd16"}, "cannot read odd16 as UTF-16LE: it ends inside a character"},
         {{"import", "-o", "f/zidodi.txt", "f"}, "cannot create a file in f: Not a directory"},
-        {{"import", "-o", "folder", "f"}, "folder exists; give --force to replace it"},
+        {{"import", "-o", "folder", "f"},
+         "folder is a folder, not a regular file, and is never replaced (-o - writes to standard output)"},
     };
     for (const auto& [args, why] : cases) {
         const ToolRun r = run(args);
@@ -394,6 +402,203 @@ TEST_F(Fortunes, WriteAndReadFailuresSayWhichFile) {
         EXPECT_EQ(r.err, "zidodi-quotes: " + why + "\n");
     }
     EXPECT_EQ(folder(), before);
+}
+
+// A FIFO, a socket, a folder or a device at -o, or a link to one, is never
+// replaced, with --force or without: as root, -o /dev/null --force would
+// otherwise put a file where /dev/null was. The same at the last moment
+// before the rename.
+TEST_F(Fortunes, NothingButARegularFileIsReplaced) {
+    write("f", kPlain);
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (dir_ / "socket").string();
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    socket_path.copy(address.sun_path, socket_path.size());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_directory(dir_ / "folder");
+    fs::create_symlink("fifo", dir_ / "link-to-fifo");
+    struct Thing {
+        std::string name;
+        const char* kind;
+    };
+    std::vector<Thing> things = {{"fifo", "a FIFO"}, {"socket", "a socket"}, {"folder", "a folder"},
+                                 {"link-to-fifo", "a FIFO"}};
+    // A device node of its own (what /dev/null is) where one may be made:
+    // as root, and outside /dev.
+    if (mknod((dir_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) things.push_back({"null", "a character device"});
+    const std::set<std::string> before = folder();
+    for (const Thing& t : things) {
+        struct stat was {};
+        ASSERT_EQ(stat((dir_ / t.name).c_str(), &was), 0);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"import", "-o", t.name, "f"}, {"import", "--force", "-o", t.name, "f"},
+              {"export", "-f", "f", "-o", t.name, "--force"}}) {
+            const ToolRun r = run(args);
+            EXPECT_EQ(r.status, 1) << t.name << " " << args[1];
+            EXPECT_EQ(r.err, "zidodi-quotes: " + t.name + " is " + t.kind +
+                                 ", not a regular file, and is never replaced (-o - writes to standard output)\n")
+                << args[1];
+            struct stat now {};
+            ASSERT_EQ(stat((dir_ / t.name).c_str(), &now), 0) << t.name;
+            EXPECT_EQ(now.st_mode & S_IFMT, was.st_mode & S_IFMT) << t.name << " " << args[1];
+            EXPECT_EQ(now.st_ino, was.st_ino) << t.name;
+        }
+    }
+    close(sock);
+    EXPECT_EQ(folder(), before) << "no temporary file stays";
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link-to-fifo"));
+}
+
+// A write that fails part way (a disk that fills, a file size limit) names
+// the file asked for, not the temporary one, and leaves nothing: no
+// temporary file and none of the folders it made.
+TEST_F(Fortunes, AFailedWriteNamesTheTargetAndLeavesNothing) {
+    write("f", fortune_of(numbered_quotes(60, 100)));
+    write("old/zidodi.txt", "old");
+    const std::set<std::string> before = folder();
+    // A file size limit of 1000 bytes, its signal ignored so the write
+    // fails with EFBIG, as a shell's ulimit -f with trap '' XFSZ gives it.
+    const auto limited = [] {
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+    };
+    const struct {
+        std::string output;
+        std::vector<std::string> extra;
+    } cases[] = {{"new/deeper/zidodi.txt", {}}, {"old/zidodi.txt", {"--force"}}, {"zidodi.txt", {}}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"import", "-o", c.output, "f"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolRun r = tool_test::run_program(ZIDODI_QUOTES, args, dir_.string(), env_, "", "", limited);
+        EXPECT_EQ(r.status, 1) << c.output;
+        EXPECT_EQ(r.err, "zidodi-quotes: cannot write " + c.output + ": File too large\n");
+        EXPECT_EQ(folder(), before) << c.output;
+        EXPECT_EQ(read("old/zidodi.txt"), "old");
+        EXPECT_EQ(fs::directory_iterator(dir_ / "old")->path().filename(), "zidodi.txt") << "and nothing beside it";
+    }
+    // A disk that is full: a tmpfs of one page, in a mount namespace of the
+    // run's own, where the system allows one. What is left in it is listed.
+    fs::create_directory(dir_ / "full");
+    std::vector<std::string> env = env_;
+    env.push_back("TOOL=" ZIDODI_QUOTES);
+    const ToolRun r = tool_test::run_program(
+        "/usr/bin/unshare",
+        {"-m", "/bin/sh", "-c",
+         "mount -t tmpfs -o size=4k zidodi-full full || exit 77; \"$TOOL\" import -o full/new/zidodi.txt f; "
+         "status=$?; ls -A full; exit $status"},
+        dir_.string(), env);
+    if (r.status == 77 || r.status == 127 || r.status == -1) GTEST_SKIP() << "no tmpfs may be mounted here: " << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zidodi-quotes: cannot write full/new/zidodi.txt: No space left on device\n");
+    EXPECT_EQ(r.out, "") << "the tmpfs holds nothing after";
+}
+
+// The tool started with its output thrown away; its process id.
+pid_t start(const std::vector<std::string>& args, const fs::path& cwd, const std::vector<std::string>& env) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        // As a shell starts it: every signal at its default, none held.
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        std::vector<char*> argv{const_cast<char*>(ZIDODI_QUOTES)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        execve(ZIDODI_QUOTES, argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits for an entry whose name begins with prefix to be made in the
+// watched folder.
+bool made_in(int watch, const std::string& prefix) {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = read(watch, buf, sizeof buf);
+        if (n <= 0) return false;
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+            if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// Ctrl-C, a kill or a hang-up while the collection is being written: the
+// temporary file beside it, and the folders it made, go, the old collection
+// stays whole (or the new one is whole, when the signal came after the
+// rename), and the tool dies of that signal, as a shell sees it (128 + N).
+// Each run is stopped the moment the temporary file or the first folder
+// appears; a run that had already finished by then is tried again.
+TEST_F(Fortunes, ASignalDuringTheWriteLeavesNothingBehind) {
+    write("f", fortune_of(numbered_quotes(200, 150)));
+    ToolRun whole = run({"import", "-o", "-", "f"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const struct {
+        const char* name;
+        std::string output;  // where the collection goes
+        std::string watched;  // the folder whose new entry stops the run
+        std::string prefix;   // that entry's name begins so
+    } targets[] = {{"replacing", "zidodi.txt", "", ".zidodi.txt."}, {"into_new_folders", "new/deeper/zidodi.txt", "", "new"}};
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const auto& t : targets) {
+            bool caught = false;
+            for (int attempt = 0; attempt < 400 && !caught; ++attempt) {
+                fs::remove_all(dir_ / "new");
+                write("zidodi.txt", "the old collection");
+                const int watch = inotify_init1(IN_CLOEXEC);
+                ASSERT_GE(watch, 0);
+                ASSERT_GE(inotify_add_watch(watch, (dir_ / t.watched).c_str(), IN_CREATE), 0);
+                const pid_t pid = start({"import", "--force", "-o", t.output, "f"}, dir_, env_);
+                ASSERT_TRUE(made_in(watch, t.prefix)) << t.name;
+                close(watch);
+                kill(pid, SIGSTOP);
+                int status = 0;
+                ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+                if (WIFSTOPPED(status)) {
+                    // Caught before the collection was in place.
+                    caught = t.prefix == "new" ? !fs::exists(dir_ / t.output)
+                                               : read("zidodi.txt") == "the old collection";
+                    kill(pid, sig);
+                    kill(pid, SIGCONT);
+                    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+                }
+                if (caught) {
+                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << t.name << " " << sig << ": " << status;
+                } else {
+                    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+                }
+                // Whatever the moment: nothing beside the collection, and
+                // the collection whole, old or new.
+                const std::set<std::string> left = folder();
+                const bool placed = fs::exists(dir_ / t.output);
+                EXPECT_EQ(left, (placed && t.prefix == "new" ? std::set<std::string>{"f", "new", "zidodi.txt"}
+                                                             : std::set<std::string>{"f", "zidodi.txt"}))
+                    << t.name << " " << sig;
+                if (placed && t.prefix == "new") {
+                    EXPECT_EQ(read(t.output), whole.out);
+                    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "new/deeper"), fs::directory_iterator()), 1);
+                }
+                const std::string old = read("zidodi.txt");
+                EXPECT_TRUE(old == "the old collection" || old == whole.out) << t.name;
+            }
+            EXPECT_TRUE(caught) << t.name << " " << sig << ": no run was stopped in the middle of its write";
+        }
+    }
 }
 
 // As install -D makes them: each missing folder, under the umask, and said.

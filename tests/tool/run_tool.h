@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -21,10 +22,12 @@ struct ToolRun {
 
 // With stdout_file given, standard output goes to that file (such as
 // /dev/full) instead of being kept; with stdin_file, standard input comes
-// from that file.
+// from that file. in_child, when given, runs in the new process just before
+// the program starts (a limit set, say); it may call only what a forked
+// child may.
 inline ToolRun run_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                            const std::vector<std::string>& env, const std::string& stdout_file = "",
-                           const std::string& stdin_file = "") {
+                           const std::string& stdin_file = "", const std::function<void()>& in_child = {}) {
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
     const pid_t pid = fork();
@@ -46,6 +49,7 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
             close(fd);
         }
         if (chdir(cwd.c_str()) != 0) _exit(126);
+        if (in_child) in_child();
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
