@@ -97,9 +97,8 @@ TEST_F(LastFrame, TheDialogGoesOnlyOnceTheFrameAfterAnUpdateOnItsWayIsAnswered) 
 }
 
 // The not-found box, drawn and at once shut, as fast as a key held down
-// would, each way a user shuts it. (With Qt 6.4, Enter, Esc and a click on
-// OK hide the box without passing through its done(), and so without the
-// wait: they are rows here once the box waits on that road too.)
+// would, each way a user shuts it: Qt 6.4 hides it on Enter, Esc and a
+// click on OK without passing through its done().
 class BoxShut : public GuiTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BoxShut, TheBoxGoesOnlyOnceItsLastFrameIsAnswered) {
@@ -132,7 +131,7 @@ TEST_P(BoxShut, TheBoxGoesOnlyOnceItsLastFrameIsAnswered) {
     expect_no_frame_owed(mark, kRounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachWay, BoxShut, ::testing::Values("title bar close"),
+INSTANTIATE_TEST_SUITE_P(EachWay, BoxShut, ::testing::Values("Enter", "Esc", "click", "title bar close"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), ' ', '_');
