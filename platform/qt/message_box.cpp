@@ -54,10 +54,12 @@ public:
         QWidget::setVisible(false);
         QWidget::setVisible(true);
     }
-    // OK, Esc and the title bar's close all end the box here, which hides it.
-    void done(int result) override {
-        wait_for_last_frame(*this);
-        QMessageBox::done(result);
+    // OK, Enter, Esc and the title bar's close all end the box by hiding
+    // it, and on Qt 6.4 only the title bar's close goes through done():
+    // the hide is the one road they share.
+    void setVisible(bool visible) override {
+        if (!visible) wait_for_last_frame(*this);
+        QMessageBox::setVisible(visible);
     }
 };
 
