@@ -292,17 +292,20 @@ class Matrix:
     def click_at(self, x, y, main=False):
         """A click at (x, y), then the pointer back at rest. In from outside
         the compositor's screen: Weston, which lost track of the pointer
-        during the last screenshot, sees it come in and move. On Wayland
-        each step waits for the program to be told of it."""
+        during the last screenshot, sees it come in and move. On Wayland a
+        click on the main window waits for the program to be told of the
+        pointer over it, and of the click."""
         target = self.read().window("KIRVA").surface if self.wayland and main else None
         xwin.xdotool("mousemove", "--sync", "1279", "1023")
         xwin.xdotool("mousemove", "--sync", str(x), str(y))
-        if target is not None and not waits.wait_until(lambda: self.pointer_on(target), 10):
-            self.note("the program was not told the pointer came over the main window")
+        # A compositor that keeps a window's modal dialog over it (mutter)
+        # tells the window of neither: the waits are short.
+        if target is not None:
+            waits.wait_until(lambda: self.pointer_on(target), 2)
         buttons = self.read().pointer_buttons if self.wayland else 0
         xwin.xdotool("mousemove_relative", "1", "0", "click", "1")
-        if target is not None and not waits.wait_until(lambda: self.read().pointer_buttons >= buttons + 2, 10):
-            self.note("the program was not told of the click on the main window")
+        if target is not None:
+            waits.wait_until(lambda: self.read().pointer_buttons >= buttons + 2, 2)
         self.s.rest_pointer()
 
     def click_main(self, over):
@@ -396,8 +399,8 @@ class Matrix:
         self.settled_shot(os.path.join(w, "desktop.png"), every=1.0)
         out = open(os.path.join(w, "zidodi.out"), "wb")
         if self.wayland:
-            self.app = self.s.run([zidodi], "zidodi", stdout=out, stderr=open(self.log, "wb"), cwd=cwd,
-                                  WAYLAND_DEBUG="1")
+            with open(self.log, "wb") as traffic:
+                self.app = self.s.run([zidodi], "zidodi", stdout=out, stderr=traffic, cwd=cwd, WAYLAND_DEBUG="1")
             if not waits.wait_until(lambda: self.read().keyboard_enters > 0):
                 self.fail("the main window never got the keyboard")
         else:

@@ -186,8 +186,9 @@ class Session:
     def start_x(self, screen="1280x1024x24"):
         need("Xvfb")
         r, w = os.pipe()
-        self.spawn("Xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp"],
-                   stdout=open(os.path.join(self.work, "xvfb.log"), "ab"), pass_fds=(w,))
+        with open(os.path.join(self.work, "xvfb.log"), "ab") as log:
+            self.spawn("Xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp"],
+                       stdout=log, pass_fds=(w,))
         os.close(w)
         number = _read_line(r, 15)
         os.close(r)
@@ -376,6 +377,18 @@ class Session:
         p = self.spawn("weston", argv, env=dict(os.environ, XDG_RUNTIME_DIR=d))
         self._wait_socket(p, os.path.join(d, name), "Weston")
         self.env["WAYLAND_DISPLAY"] = name
+
+    def start_weston_on_x(self):
+        """Weston's 800x600 screen as a window on a 1024x768 X server, the
+        pointer over that screen: with no X window manager the keys go to
+        the window under the pointer."""
+        need("Xvfb", "xdotool", "weston")
+        self.name, self.kind, self.output = "weston", "wayland", (800, 600)
+        self.start_x("1024x768x24")
+        self.start_weston()
+        self.env["QT_QPA_PLATFORM"] = "wayland"
+        xwin.xdotool("mousemove", "400", "300")
+        return self
 
     def start(self, name):
         """Starts the desktop NAME (one of DESKTOPS) and waits for it."""

@@ -39,8 +39,9 @@ def main(argv):
             open(log, "w").close()
             os.chmod(log, 0o644)
             reader = os.path.join(HERE, "wayland_log.py")
-            p = s.run([s.program(program)] + args, "test", stderr=open(log, "wb"), stdout=sys.stdout,
-                      WAYLAND_DEBUG="1", ZIDODI_WIRE_LOG=log, ZIDODI_WIRE_READER=s.readable(reader))
+            with open(log, "wb") as traffic:
+                p = s.run([s.program(program)] + args, "test", stderr=traffic, stdout=sys.stdout,
+                          WAYLAND_DEBUG="1", ZIDODI_WIRE_LOG=log, ZIDODI_WIRE_READER=s.readable(reader))
             status = p.wait()
             # What else the program said, without the traffic.
             with open(log, errors="replace") as f:
