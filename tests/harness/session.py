@@ -22,6 +22,7 @@ of them, on a failure or a signal too:
 
 import ctypes
 import os
+import re
 import select
 import shutil
 import signal
@@ -53,6 +54,42 @@ def _own_group():
     # A group of its own, ended with the harness should it die unasked.
     os.setsid()
     _prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+# xdotool presses a key together with the first modifiers its key type names
+# for the level the key is on, and xkeyboard-config 2.45 and later name Alt
+# and Ctrl for the function keys' plain level: every F1 would reach the
+# program as Alt+F1. Where the keyboard files do so, the server reads a copy
+# whose function-key type names neither (as x_session.sh does for the shell
+# tests); what the keys mean is unchanged. The server's options for it, or none.
+_PLAIN_LEVEL = re.compile(r"^\s*(map|preserve)\[(Alt|Control)\]\s*=\s*(Level1|Alt|Control);")
+
+
+def _keyboard_files(work):
+    xkb = os.path.realpath("/usr/share/X11/xkb")
+    try:
+        with open(os.path.join(xkb, "types", "pc")) as f:
+            lines = f.readlines()
+    except OSError:
+        return []
+    kept, inside, dropped = [], False, False
+    for line in lines:
+        inside = inside or 'type "CTRL+ALT"' in line
+        if inside and _PLAIN_LEVEL.match(line):
+            dropped = True
+            continue
+        inside = inside and "};" not in line
+        kept.append(line)
+    if not dropped:
+        return []
+    copy = os.path.join(work, "xkb")
+    if not os.path.exists(os.path.join(copy, "types", "pc")):
+        shutil.rmtree(copy, ignore_errors=True)
+        shutil.copytree(xkb, copy, symlinks=True, copy_function=os.symlink)
+        os.remove(os.path.join(copy, "types", "pc"))
+        with open(os.path.join(copy, "types", "pc"), "w") as f:
+            f.writelines(kept)
+    return ["-xkbdir", copy]
 
 
 def need(*commands):
@@ -187,8 +224,8 @@ class Session:
         need("Xvfb")
         r, w = os.pipe()
         with open(os.path.join(self.work, "xvfb.log"), "ab") as log:
-            self.spawn("Xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp"],
-                       stdout=log, pass_fds=(w,))
+            self.spawn("Xvfb", ["Xvfb", "-displayfd", str(w)] + _keyboard_files(self.work) +
+                       ["-screen", "0", screen, "-nolisten", "tcp"], stdout=log, pass_fds=(w,))
         os.close(w)
         number = _read_line(r, 15)
         os.close(r)
