@@ -14,7 +14,6 @@ dismissed.
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -66,14 +65,6 @@ class Road:
         self.fail('no window "%s" appeared (number %d)' % (title, n))
         return False
 
-    def paste(self):
-        return self.s.call(["timeout", "5", "wl-paste", "-n"])
-
-    def set_clipboard(self, text):
-        a, env = self.s.run_argv(["timeout", "5", "wl-copy"])
-        subprocess.run(a, env=env, input=text.encode(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=10)
-
     def copy(self, before):
         """What Ctrl+C put on the clipboard, waiting for it to differ from
         the text given; wl-paste takes the keyboard for a moment, so this
@@ -83,7 +74,7 @@ class Road:
         last = [""]
 
         def other():
-            last[0] = self.paste()
+            last[0] = self.s.clipboard()
             return last[0] != before
         waits.wait_until(other, 5)
         if not self.wait_focus_after(n):
@@ -96,7 +87,7 @@ class Road:
         last = [""]
 
         def holds():
-            last[0] = self.paste()
+            last[0] = self.s.clipboard()
             return last[0] == text
         for _ in range(5):
             xwin.xdotool("key", "ctrl+c")
@@ -104,22 +95,8 @@ class Road:
                 return
         self.fail('%s the window shows "%s", not "%s"' % (when, last[0], text))
 
-    def find_word(self, word):
-        """Search in the open dialog: Tab to the field, type, Shift+Tab back
-        to Find and press it with Space."""
-        xwin.xdotool("key", "Tab")
-        xwin.xdotool("type", "--delay", "20", word)
-        xwin.xdotool("key", "shift+Tab", "space")
-
-    def press_until(self, key, check):
-        for _ in range(5):
-            xwin.xdotool("key", key)
-            if waits.wait_until(check, 2):
-                return True
-        return False
-
     def end_with_status_0(self, app, what):
-        if not self.press_until(what[0], lambda: app.poll() is not None):
+        if not xwin.press_until(what[0], lambda: app.poll() is not None):
             self.fail(what[1])
         status = waits.wait_gone(app, 15)
         if status is None:
@@ -144,7 +121,7 @@ class Road:
         app = self.start(cwd, log)
         if not self.wait_focus_after(0):
             self.fail("the main window never got the keyboard")
-        self.set_clipboard("nothing copied yet")
+        self.s.set_clipboard("nothing copied yet")
         first = self.copy("nothing copied yet")
         if not matrix.QUOTE.match(first):
             self.fail('Ctrl+C copied "%s", not the quote shown' % first)
@@ -175,7 +152,7 @@ class Road:
             if not self.wait_focus_after(n):
                 self.fail("the Search dialog never got the keyboard")
             closed = self.closed()
-            self.find_word("number 7")
+            matrix.find_word("number 7", 20)
             if not waits.wait_until(lambda: self.closed() > closed, 15):
                 self.fail("Find did not close the dialog")
             self.expect_shown("Quote number 7", "after Find")
@@ -186,15 +163,15 @@ class Road:
         if self.wait_titled("Search Word", 2):
             self.wait_focus_after(n)
             n = self.focused()
-            self.find_word("zzqx")
+            matrix.find_word("zzqx", 20)
             if not self.wait_focus_after(n):
                 self.fail("the not-found box never got the keyboard")
             if not waits.wait_until(lambda: self.read().titled(" "), 15):
                 self.fail("no box appeared")
             closed = self.closed()
-            if not self.press_until("Return", lambda: self.closed() > closed + 1):
+            if not xwin.press_until("Return", lambda: self.closed() > closed + 1):
                 self.fail("the box and the dialog did not close")
-            self.set_clipboard("between")
+            self.s.set_clipboard("between")
             self.expect_shown("Quote number 7", "after the box")
 
         # F1: the About box, shut by Esc.
@@ -203,7 +180,7 @@ class Road:
         if self.wait_titled("ABOUT KIRVA", 1):
             self.wait_focus_after(n)
             closed = self.closed()
-            if not self.press_until("Escape", lambda: self.closed() > closed):
+            if not xwin.press_until("Escape", lambda: self.closed() > closed):
                 self.fail("Esc did not close the About box")
 
         self.end_with_status_0(app, ("shift+Escape", "Shift+Esc did not end the program", "Shift+Esc"))

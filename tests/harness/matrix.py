@@ -51,6 +51,14 @@ EXPECTATIONS = {
 QUOTE = re.compile(r"^Quote number [0-9]+$")
 
 
+def find_word(word, delay=30):
+    """Search in the open dialog: Tab to the field, type, Shift+Tab back to
+    Find and press it with Space."""
+    xwin.xdotool("key", "Tab")
+    xwin.xdotool("type", "--delay", str(delay), word)
+    xwin.xdotool("key", "shift+Tab", "space")
+
+
 def collection():
     # Quote 0 loses its first byte: a draw of 0 shows text too.
     return b"\r\nQuote number 0\r\n*" + b"".join(b"\r\nQuote number %d\r\n*" % k for k in range(1, 111))
@@ -105,34 +113,7 @@ class Matrix:
     def wait_closed(self, title, seconds=15):
         return waits.wait_until(lambda: not self.is_open(title), seconds)
 
-    def press_until(self, key, check):
-        """Types the key until the check holds, up to five times, 2 s each: a
-        busy machine may hand a key to a window not yet ready for it."""
-        for _ in range(5):
-            xwin.xdotool("key", key)
-            if waits.wait_until(check, 2):
-                return True
-        return False
-
     # --- The clipboard -----------------------------------------------------
-
-    def clipboard(self):
-        if self.wayland:
-            return self.s.call(["timeout", "5", "wl-paste", "-n"])
-        return self.s.call(["timeout", "5", "xclip", "-o", "-selection", "clipboard"])
-
-    def set_clipboard(self, text):
-        if self.wayland:
-            a, env = self.s.run_argv(["timeout", "5", "wl-copy"])
-            # wl-copy goes on serving the text in a process of its own: the
-            # session reaps it at the end.
-            subprocess.run(a, env=env, input=text.encode(), stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=10)
-        else:
-            path = os.path.join(self.work, "clip.txt")
-            with open(path, "w") as f:
-                f.write(text)
-            self.s.spawn("xclip", ["xclip", "-selection", "clipboard", "-loops", "1", "-i", path])
 
     def copied(self, pattern, not_text):
         """Ctrl+C until the clipboard holds text matching the pattern, other
@@ -140,7 +121,7 @@ class Matrix:
         last = [""]
 
         def holds():
-            last[0] = self.clipboard()
+            last[0] = self.s.clipboard()
             return re.search(pattern, last[0]) and last[0] != not_text
         for _ in range(5):
             xwin.xdotool("key", "ctrl+c")
@@ -374,7 +355,7 @@ class Matrix:
         self.after_click(cost)
         x, y, w, h = self.opened_place or (0, 0, 0, 0)
         self.click_at(x + w // 2, y + h // 2)
-        if not self.press_until(key, lambda: not self.is_open(title)):
+        if not xwin.press_until(key, lambda: not self.is_open(title)):
             self.fail(failure)
 
     def wait_keys(self, title):
@@ -384,11 +365,6 @@ class Matrix:
             return waits.wait_until(lambda: self.read().has_keyboard(title), 15)
         w = self.x_window(title)
         return waits.wait_until(lambda: xwin.active_window() == w, 15)
-
-    def type_search(self, word):
-        xwin.xdotool("key", "Tab")
-        xwin.xdotool("type", "--delay", "30", word)
-        xwin.xdotool("key", "shift+Tab", "space")
 
     # === The run =========================================================
 
@@ -425,7 +401,7 @@ class Matrix:
         shutil.copy(main_png, os.path.join(w, "with-KIRVA.png"))
         self.check_bars("KIRVA", self.main_place)
 
-        self.set_clipboard("nothing copied yet")
+        self.s.set_clipboard("nothing copied yet")
         first = self.copied(QUOTE.pattern, "nothing copied yet")
         if not QUOTE.match(first):
             self.fail('Ctrl+C copied "%s", not the quote shown' % first)
@@ -454,7 +430,7 @@ class Matrix:
                 ks = self.read().keyboard_surface
                 self.note("after the click the keyboard is on surface %s, not the Search dialog's"
                           % (ks.id if ks else "none"))
-            self.type_search("number 7")
+            find_word("number 7")
             if not self.wait_closed("Search Word"):
                 self.after_click("the search typed did not reach the Search dialog")
                 # The dialog takes the keys once it is clicked itself.
@@ -483,7 +459,7 @@ class Matrix:
                 self.look_at_opened(" ", "the not-found box")
                 self.close_with("Return", "Search Word", "Return did not reach the not-found box",
                                 "the box and the dialog did not close")
-            self.set_clipboard("between")
+            self.s.set_clipboard("between")
             got = self.copied("^Quote number 7$", "")
             if got != "Quote number 7":
                 self.fail('after the box the window shows "%s", not "Quote number 7"' % got)
@@ -495,7 +471,7 @@ class Matrix:
             self.look_at_opened("ABOUT KIRVA", "the About box", held=True)
             self.close_with("Escape", "ABOUT KIRVA", "Esc did not reach the About box", "Esc did not close the About box")
 
-        if not self.press_until("shift+Escape", lambda: self.app.poll() is not None):
+        if not xwin.press_until("shift+Escape", lambda: self.app.poll() is not None):
             self.fail("Shift+Esc did not end the program")
         status = waits.wait_gone(self.app, 15)
         if status is None:

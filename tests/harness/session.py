@@ -348,6 +348,26 @@ class Session:
             return ""
         return r.stdout.decode("utf-8", "replace") if r.returncode == 0 else ""
 
+    def clipboard(self):
+        """What the clipboard holds, read the desktop's way (wl-paste or
+        xclip); "" when that failed."""
+        if self.kind == "wayland":
+            return self.call(["timeout", "5", "wl-paste", "-n"])
+        return self.call(["timeout", "5", "xclip", "-o", "-selection", "clipboard"])
+
+    def set_clipboard(self, text):
+        """Puts text on the clipboard. wl-copy and xclip go on serving it in
+        a process of their own, which the session ends with the rest."""
+        if self.kind == "wayland":
+            a, env = self.run_argv(["timeout", "5", "wl-copy"])
+            subprocess.run(a, env=env, input=text.encode(), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=10)
+        else:
+            path = os.path.join(self.work, "clip.txt")
+            with open(path, "w") as f:
+                f.write(text)
+            self.spawn("xclip", ["xclip", "-selection", "clipboard", "-loops", "1", "-i", path])
+
     def readable_copy(self, path, name):
         copy = os.path.join(self.work, name)
         shutil.copy(path, copy)

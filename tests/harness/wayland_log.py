@@ -18,7 +18,7 @@ test written in C++, as a coprocess (`wayland_log.py serve LOG`, below).
 
 import re
 import sys
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 _LINE = re.compile(
     r"^\[\s*(?P<time>\d+\.\d+)\]\s+"

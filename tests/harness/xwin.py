@@ -21,6 +21,16 @@ def xdotool(*args):
     return _run(["xdotool"] + list(args), timeout=30)
 
 
+def press_until(key, check):
+    """Types the key until the check holds, up to five times, 2 s each: a
+    busy machine may hand a key to a window not yet ready for it."""
+    for _ in range(5):
+        xdotool("key", key)
+        if waits.wait_until(check, 2):
+            return True
+    return False
+
+
 # --- What xprop prints --------------------------------------------------------
 
 _PROPERTY = re.compile(r"^(?P<name>[A-Za-z0-9_]+)(?:\((?P<type>[A-Za-z0-9_]+)\))?(?::| =)\s*(?P<value>.*)$")
@@ -43,7 +53,7 @@ def parse_xprop(text):
 
 
 def _split(value):
-    parts, i = [], 0
+    parts = []
     for m in re.finditer(r'"(?:[^"\\]|\\.)*"|[^,]+', value):
         v = m.group(0).strip()
         if v:
