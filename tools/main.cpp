@@ -11,87 +11,163 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-constexpr const char* kHelp =
-    "zidodi-quotes: look after a quote collection (quotes separated by '*'), and\n"
-    "import it from fortune files or export it to one.\n"
-    "\n"
-    "usage: zidodi-quotes [-f FILE] check | show N | random\n"
-    "       zidodi-quotes [-f FILE] search [--numbers] WORD...\n"
-    "       zidodi-quotes where\n"
-    "       zidodi-quotes import [-o FILE] [--force] [--shuffle [--seed N]]\n"
-    "                [--delimiter C] [--encoding NAME] FORTUNE-FILE|FOLDER|-...\n"
-    "       zidodi-quotes [-f FILE] export [-o FILE] [--force]\n"
-    "\n"
-    "  check           load the collection with the program's checks and report\n"
-    "                  what a reader would miss: a file over 32767 bytes, quotes\n"
-    "                  over 399 bytes, random draws 0 to 102 that show nothing,\n"
-    "                  a quote 999 (a search finding it says none found), a\n"
-    "                  NUL byte hiding the rest, control bytes, and whether the\n"
-    "                  text is shown as UTF-8 or Windows-1252. Exit 0 when sound.\n"
-    "                  It warns, still exiting 0, of a byte-order mark and, in\n"
-    "                  window: lines, of quotes that run below the window or hold\n"
-    "                  a word too wide for a line, laid out as the window does\n"
-    "  show N          print quote N (0 to 32767) as the window shows it, in UTF-8;\n"
-    "                  past the last quote, nothing, and exit status 1\n"
-    "  random          print a random quote, drawn as the window draws one\n"
-    "  search WORD...  run the find-next search once per WORD, in order, each cut\n"
-    "                  to 63 bytes (never inside a UTF-8 character); a repeated\n"
-    "                  WORD goes on to the next quote. \"No quotes were found\"\n"
-    "                  goes to standard error; when the last WORD found nothing\n"
-    "                  the exit status is 1, as grep's is\n"
-    "  where           print the collection the program would load started from\n"
-    "                  here (the places below, in order); when there is none,\n"
-    "                  say so, naming the folders looked in, and exit 1\n"
-    "  import FORTUNE-FILE|FOLDER|-...\n"
-    "                  make a collection from fortune files (quotes parted by a\n"
-    "                  line holding only '%'), written to zidodi.txt here or -o\n"
-    "                  FILE: it begins with a line break and puts \"* \" before\n"
-    "                  each further quote; a '*' in a quote becomes U+2217, a\n"
-    "                  backspace overstrike the letter it prints, a terminal\n"
-    "                  escape sequence (colours) goes whole, other control\n"
-    "                  characters go; a quote met again is taken once; quotes\n"
-    "                  over 399 bytes are left out, and it stops before the\n"
-    "                  32767-byte limit. A FOLDER gives its files in name order\n"
-    "                  (not hidden ones, not .dat indexes); a file reached twice\n"
-    "                  (a .u8 link beside it) is read once; - is standard input;\n"
-    "                  gzip files are read as they are. A file that is not\n"
-    "                  UTF-8 is read as Windows-1252, one with a UTF-16\n"
-    "                  byte-order mark as UTF-16. Warns when fewer than 103\n"
-    "                  quotes fit; ends with a summary on standard error\n"
-    "  export          write the collection as a fortune file, to standard output\n"
-    "                  or -o FILE: each quote that has text, in order (quote 0\n"
-    "                  as the window shows it, the others without the blank\n"
-    "                  after their '*'), in UTF-8 where the window reads\n"
-    "                  Windows-1252, for strfile and fortune; a quote holding a\n"
-    "                  line of '%' alone is left out and named (exit 1)\n"
-    "\n"
-    "Options (anywhere on the line; -- ends them, so a WORD may begin with '-'):\n"
-    "  -f FILE         use FILE (a bare name means the one in the current\n"
-    "                  directory) instead of finding zidodi.txt as the program\n"
-    "                  does (the tool's own directory standing for the\n"
-    "                  program's), in order in:\n";
+// The help: the whole of it for --help and "help", one command's part for
+// "help COMMAND" and "COMMAND --help".
+struct CommandHelp {
+    const char* name;
+    const char* usage;                 // its usage line(s), after "zidodi-quotes "
+    const char* text;                  // what it does, as the help's column gives it
+    std::vector<const char*> options;  // the options it takes, as kOptions names them
+};
 
-constexpr const char* kHelpEnd =
-    "  --numbers       search: print each returned quote number (999: none)\n"
-    "  -o FILE         import, export: write FILE (- for standard output) whole,\n"
-    "                  through a temporary file beside it, making its missing\n"
-    "                  folders; an existing FILE is refused; a symbolic link is\n"
-    "                  followed and its target written\n"
-    "  --force         import, export: replace an existing FILE\n"
-    "  --shuffle       import: a random sample instead of the first quotes;\n"
-    "  --seed N        the same N gives the same sample\n"
-    "  --delimiter C   import: quotes are parted by C instead of '%'\n"
-    "  --encoding NAME import: every input is in NAME, as iconv names it\n"
-    "                  (ISO-8859-3, KOI8-R, CP1251, UTF-16...; iconv -l)\n"
-    "  --help          this text\n"
-    "  --version       the version and the licence\n"
-    "\n"
+const CommandHelp kCommands[] = {
+    {"check", "[-f FILE] check",
+     "  check           load the collection with the program's checks and report\n"
+     "                  what a reader would miss: a file over 32767 bytes, quotes\n"
+     "                  over 399 bytes, random draws 0 to 102 that show nothing,\n"
+     "                  a quote 999 (a search finding it says none found), a\n"
+     "                  NUL byte hiding the rest, control bytes, and whether the\n"
+     "                  text is shown as UTF-8 or Windows-1252. Exit 0 when sound.\n"
+     "                  It warns, still exiting 0, of a byte-order mark and, in\n"
+     "                  window: lines, of quotes that run below the window or hold\n"
+     "                  a word too wide for a line, laid out as the window does\n"
+     "                  (off screen, with this machine's fonts; no display needed)\n",
+     {"-f"}},
+    {"show", "[-f FILE] show N",
+     "  show N          print quote N (0 to 32767) as the window shows it, in UTF-8;\n"
+     "                  past the last quote, nothing, and exit status 1\n",
+     {"-f"}},
+    {"random", "[-f FILE] random", "  random          print a random quote, drawn as the window draws one\n", {"-f"}},
+    {"search", "[-f FILE] search [--numbers] WORD...",
+     "  search WORD...  run the find-next search once per WORD, in order, each cut\n"
+     "                  to 63 bytes (never inside a UTF-8 character); a repeated\n"
+     "                  WORD goes on to the next quote. \"No quotes were found\"\n"
+     "                  goes to standard error; when the last WORD found nothing\n"
+     "                  the exit status is 1, as grep's is\n",
+     {"-f", "--numbers", "--"}},
+    {"where", "where",
+     "  where           print the collection the program would load started from\n"
+     "                  here (the places below, in order); when there is none,\n"
+     "                  say so, naming the folders looked in, and exit 1\n",
+     {}},
+    {"import",
+     "import [-o FILE] [--force] [--shuffle [--seed N]]\n"
+     "                [--delimiter C] [--encoding NAME] FORTUNE-FILE|FOLDER|-...",
+     "  import FORTUNE-FILE|FOLDER|-...\n"
+     "                  make a collection from fortune files (quotes parted by a\n"
+     "                  line holding only '%'), written to zidodi.txt here or -o\n"
+     "                  FILE: it begins with a line break and puts \"* \" before\n"
+     "                  each further quote; a '*' in a quote becomes U+2217, a\n"
+     "                  backspace overstrike the letter it prints, a terminal\n"
+     "                  escape sequence (colours) goes whole, other control\n"
+     "                  characters go; a quote met again is taken once; quotes\n"
+     "                  over 399 bytes are left out, and it stops before the\n"
+     "                  32767-byte limit. A FOLDER gives its files in name order\n"
+     "                  (not hidden ones, not .dat indexes); a file reached twice\n"
+     "                  (a .u8 link beside it) is read once; - is standard input;\n"
+     "                  gzip files are read as they are. A file that is not\n"
+     "                  UTF-8 is read as Windows-1252, one with a UTF-16\n"
+     "                  byte-order mark as UTF-16. Warns when fewer than 103\n"
+     "                  quotes fit; ends with a summary on standard error\n",
+     {"-o", "--force", "--shuffle", "--seed", "--delimiter", "--encoding"}},
+    {"export", "[-f FILE] export [-o FILE] [--force]",
+     "  export          write the collection as a fortune file, to standard output\n"
+     "                  or -o FILE: each quote that has text, in order (quote 0\n"
+     "                  as the window shows it, the others without the blank\n"
+     "                  after their '*'), in UTF-8 where the window reads\n"
+     "                  Windows-1252, for strfile and fortune; a quote holding a\n"
+     "                  line of '%' alone is left out and named (exit 1)\n",
+     {"-f", "-o", "--force"}},
+};
+
+struct OptionHelp {
+    const char* name;
+    const char* text;
+};
+
+// In the help's order. -f goes on with the places the open looks in.
+const OptionHelp kOptions[] = {
+    {"-f",
+     "  -f FILE         use FILE (a bare name means the one in the current\n"
+     "                  directory) instead of finding zidodi.txt as the program\n"
+     "                  does (the tool's own directory standing for the\n"
+     "                  program's), in order in:\n"},
+    {"--numbers", "  --numbers       search: print each returned quote number (999: none)\n"},
+    {"-o",
+     "  -o FILE         import, export: write FILE (- for standard output) whole,\n"
+     "                  through a temporary file beside it, making its missing\n"
+     "                  folders; an existing FILE is refused; a symbolic link is\n"
+     "                  followed and its target written; what is not a regular\n"
+     "                  file (a folder, FIFO, socket or device) is never replaced.\n"
+     "                  A failed or interrupted write leaves nothing behind\n"},
+    {"--force", "  --force         import, export: replace an existing FILE\n"},
+    {"--shuffle", "  --shuffle       import: a random sample instead of the first quotes;\n"},
+    {"--seed", "  --seed N        the same N gives the same sample\n"},
+    {"--delimiter", "  --delimiter C   import: quotes are parted by C instead of '%'\n"},
+    {"--encoding",
+     "  --encoding NAME import: every input is in NAME, as iconv names it\n"
+     "                  (ISO-8859-3, KOI8-R, CP1251, UTF-16...; iconv -l)\n"},
+};
+
+constexpr const char* kCommonOptions =
+    "  --help          this text; help COMMAND or COMMAND --help, one command's\n"
+    "  --version       the version and the licence\n";
+
+constexpr const char* kExitStatus =
     "Exit status: 0 done; 1 problems found, the collection did not load, the\n"
     "last WORD of a search found nothing, quote N does not exist, or the output\n"
     "could not be written; 2 usage error.\n";
+
+const CommandHelp* command_help(const std::string& name) {
+    for (const CommandHelp& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+void print_option(const OptionHelp& option) {
+    std::fputs(option.text, stdout);
+    if (std::string_view(option.name) == "-f")
+        for (const SearchPlace& place : search_places()) std::printf("                    %s\n", place.name);
+}
+
+// The whole help, or one command's: its usage, what it does, the options
+// it takes.
+void print_help(const CommandHelp* only) {
+    if (!only)
+        std::fputs("zidodi-quotes: look after a quote collection (quotes separated by '*'), and\n"
+                   "import it from fortune files or export it to one.\n\n",
+                   stdout);
+    bool first = true;
+    for (const CommandHelp& c : kCommands) {
+        if (only && only != &c) continue;
+        std::printf("%s zidodi-quotes %s\n", first ? "usage:" : "      ", c.usage);
+        first = false;
+    }
+    std::fputs("\n", stdout);
+    for (const CommandHelp& c : kCommands)
+        if (!only || only == &c) std::fputs(c.text, stdout);
+    // The places where looks in, which the whole help gives under -f.
+    if (only && std::string_view(only->name) == "where") {
+        std::fputs("\nThe places, in order:\n", stdout);
+        for (const SearchPlace& place : search_places()) std::printf("                    %s\n", place.name);
+    }
+    std::fputs(only ? "\nOptions (anywhere on the line; -- ends them):\n"
+                    : "\nOptions (anywhere on the line; -- ends them, so a WORD may begin with '-'):\n",
+               stdout);
+    for (const OptionHelp& option : kOptions) {
+        const bool taken = !only || std::any_of(only->options.begin(), only->options.end(),
+                                                [&](const char* o) { return std::string_view(o) == option.name; });
+        if (taken) print_option(option);
+    }
+    std::fputs(kCommonOptions, stdout);
+    std::fputs("\n", stdout);
+    std::fputs(kExitStatus, stdout);
+}
 
 int usage(const std::string& why) {
     say(why + "; zidodi-quotes --help says more");
@@ -246,14 +322,24 @@ int run(int argc, char** argv) {
         std::fputs("zidodi-quotes " ZIDODI_VERSION "\n" ZIDODI_LICENSE_NOTICE, stdout);
         return kExitOk;
     }
+    const std::string command = options.args.empty() ? "" : options.args[0];
+    if (command == "help") {
+        if (options.args.size() > 2) return usage("help takes at most one COMMAND");
+        if (options.args.size() == 1) {
+            print_help(nullptr);
+            return kExitOk;
+        }
+        const CommandHelp* one = command_help(options.args[1]);
+        if (!one) return usage("no command " + options.args[1]);
+        print_help(one);
+        return kExitOk;
+    }
     if (options.help) {
-        std::fputs(kHelp, stdout);
-        for (const SearchPlace& place : search_places()) std::printf("                    %s\n", place.name);
-        std::fputs(kHelpEnd, stdout);
+        // "COMMAND --help": that command's; an unknown one's, all of it.
+        print_help(command_help(command));
         return kExitOk;
     }
     if (options.args.empty()) return usage("no command given");
-    const std::string& command = options.args[0];
     const size_t operands = options.args.size() - 1;
     if (const std::string misplaced = misplaced_option(command, options); !misplaced.empty()) return usage(misplaced);
     if (command == "check" && operands == 0) return run_check(options);

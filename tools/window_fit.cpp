@@ -3,19 +3,27 @@
 #include "platform/kernel.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
 #include <sstream>
+#include <string_view>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
+
+// Long enough for the toolkit to start on a busy machine under the
+// sanitizers; a program that has not answered by then never will.
+constexpr int kAnswerSeconds = 20;
 
 std::string layout_program() {
     const std::string own = program_directory();
@@ -57,48 +65,95 @@ std::optional<WindowFit> parse(const std::string& out, std::size_t count) {
     return fit;
 }
 
-// Runs the layout program once, off screen or on the display the
-// environment names.
-std::optional<WindowFit> run_layout(const std::string& program, const std::vector<std::string>& quotes,
-                                    bool off_screen, std::string& why) {
+// The environment the layout program gets: this one, on Qt's offscreen
+// platform, which lays text out with the same fonts and the same line
+// breaking as a display, and with no display named at all, so that nothing
+// in the toolkit can wait on one that does not answer. Without theme, also
+// without the platform theme the user chose (one that needs a display).
+std::vector<std::string> layout_environment(bool theme) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry = *e;
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "WAYLAND_SOCKET" || name == "QT_QPA_PLATFORM" ||
+            (!theme && name == "QT_QPA_PLATFORMTHEME"))
+            continue;
+        env.emplace_back(entry);
+    }
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    return env;
+}
+
+// The program's answer, read until it closes its output or the time runs
+// out; false when it ran out.
+bool read_answer(int fd, std::string& out) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kAnswerSeconds);
+    char buf[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd ready{fd, POLLIN, 0};
+        const int n = poll(&ready, 1, static_cast<int>(left.count()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0;
+        const ssize_t got = read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return true;
+        out.append(buf, static_cast<std::size_t>(got));
+    }
+}
+
+// Runs the layout program once. It ends with the tool, however the tool
+// ends (the kernel kills it when its parent dies), and is killed when it
+// has not answered in kAnswerSeconds.
+std::optional<WindowFit> run_layout(const std::string& program, const std::vector<std::string>& quotes, bool theme,
+                                    std::string& why, bool& silent) {
+    silent = false;
     const int input = quotes_file(quotes);
     int pipe_fds[2];
-    if (input < 0 || pipe(pipe_fds) != 0) {
+    if (input < 0 || pipe2(pipe_fds, O_CLOEXEC) != 0) {
         why = std::strerror(errno);
         if (input >= 0) close(input);
         return std::nullopt;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    // What the toolkit says of itself is not the check's business.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    const std::string previous = chosen ? chosen : "";
-    if (off_screen) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::vector<std::string> env = layout_environment(theme);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    if (off_screen && chosen) setenv("QT_QPA_PLATFORM", previous.c_str(), 1);
-    if (off_screen && !chosen) unsetenv("QT_QPA_PLATFORM");
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only what a child may call between fork and exec.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);  // the tool ended before the line above
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        // What the toolkit says of itself is not the check's business.
+        if (dup2(input, 0) < 0 || dup2(pipe_fds[1], 1) < 0 || null < 0 || dup2(null, 2) < 0) _exit(127);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    const int spawn_error = errno;
     close(input);
     close(pipe_fds[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    close(pipe_fds[0]);
-    int status = 0;
-    if (spawned != 0) {
-        why = program + ": " + std::strerror(spawned);
+    if (pid < 0) {
+        close(pipe_fds[0]);
+        why = program + ": " + std::strerror(spawn_error);
         return std::nullopt;
     }
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string out;
+    const bool answered = read_answer(pipe_fds[0], out);
+    close(pipe_fds[0]);
+    if (!answered) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!answered) {
+        silent = true;
+        why = program + " gave no answer in " + std::to_string(kAnswerSeconds) + " seconds";
+        return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         why = program + " failed";
         return std::nullopt;
     }
@@ -115,11 +170,12 @@ std::optional<WindowFit> fit_in_window(const std::vector<std::string>& quotes, s
         why = "zidodi-window-fit is not installed beside zidodi-quotes";
         return std::nullopt;
     }
-    // On the display the window would use, with its fonts; without one, or
-    // when it cannot be reached, off screen, with the fonts it would have.
-    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM");
-    if (display) {
-        if (std::optional<WindowFit> fit = run_layout(program, quotes, false, why)) return fit;
-    }
-    return run_layout(program, quotes, true, why);
+    bool silent = false;
+    if (std::optional<WindowFit> fit = run_layout(program, quotes, true, why, silent)) return fit;
+    // A platform theme the user chose may need a display; without it the
+    // toolkit's own settings stand. One that never answered is not tried
+    // again: check would take twice as long to say so.
+    const char* theme = std::getenv("QT_QPA_PLATFORMTHEME");
+    if (theme && *theme && !silent) return run_layout(program, quotes, false, why, silent);
+    return std::nullopt;
 }

@@ -1,7 +1,8 @@
 // How the main window lays out each quote, as zidodi-window-fit reports it.
 // The layout needs the toolkit's fonts; the tool does not link the toolkit
 // but runs that small program, found beside itself or in
-// <prefix>/libexec/zidodi.
+// <prefix>/libexec/zidodi, on the toolkit's offscreen platform: it needs no
+// display, never waits on one, ends with the tool and is given 20 seconds.
 #pragma once
 
 #include <optional>
@@ -24,5 +25,5 @@ struct WindowFit {
 };
 
 // Lays out each quote (bytes as the window holds them); nullopt with why
-// set when the layout program is missing or fails.
+// set when the layout program is missing, fails or does not answer.
 std::optional<WindowFit> fit_in_window(const std::vector<std::string>& quotes, std::string& why);

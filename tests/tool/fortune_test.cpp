@@ -497,32 +497,6 @@ TEST_F(Fortunes, AFailedWriteNamesTheTargetAndLeavesNothing) {
     EXPECT_EQ(r.out, "") << "the tmpfs holds nothing after";
 }
 
-// The tool started with its output thrown away; its process id.
-pid_t start(const std::vector<std::string>& args, const fs::path& cwd, const std::vector<std::string>& env) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        // As a shell starts it: every signal at its default, none held.
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        std::vector<char*> argv{const_cast<char*>(ZIDODI_QUOTES)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execve(ZIDODI_QUOTES, argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
 // Waits for an entry whose name begins with prefix to be made in the
 // watched folder.
 bool made_in(int watch, const std::string& prefix) {
@@ -563,7 +537,7 @@ TEST_F(Fortunes, ASignalDuringTheWriteLeavesNothingBehind) {
                 const int watch = inotify_init1(IN_CLOEXEC);
                 ASSERT_GE(watch, 0);
                 ASSERT_GE(inotify_add_watch(watch, (dir_ / t.watched).c_str(), IN_CREATE), 0);
-                const pid_t pid = start({"import", "--force", "-o", t.output, "f"}, dir_, env_);
+                const pid_t pid = tool_test::start_program(ZIDODI_QUOTES, {"import", "--force", "-o", t.output, "f"}, dir_, env_);
                 ASSERT_TRUE(made_in(watch, t.prefix)) << t.name;
                 close(watch);
                 kill(pid, SIGSTOP);

@@ -10,7 +10,14 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -313,6 +320,100 @@ TEST_F(Tool, CheckLaysOutTheWindowWithoutAReachableDisplay) {
         << r.out;
 }
 
+// A listening socket that takes connections and never answers, as a
+// stopped X server or compositor does; -1 when none could be made. With
+// abstract set, in the abstract namespace (where X clients look first).
+int silent_socket(const std::string& name, bool abstract) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || name.size() + 1 >= sizeof address.sun_path) return -1;
+    name.copy(address.sun_path + (abstract ? 1 : 0), name.size());
+    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + (abstract ? 1 : 0));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 16) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// With DISPLAY naming an X server that is stopped, and WAYLAND_DISPLAY a
+// compositor that is, check lays the window out as it does with none,
+// never waiting on either; it is ended after a minute if it waits.
+TEST_F(Tool, CheckNeverWaitsOnADisplayThatDoesNotAnswer) {
+    std::string text = kSound, tall;
+    for (int line = 1; line <= 20; ++line) tall += "\nLine " + std::to_string(line) + ".";
+    collection(text.replace(text.find("\nQuote 5.\n"), 10, tall));
+    const auto bounded = [] { alarm(60); };
+    const ToolRun alone = tool_test::run_program(tool_, {"check"}, (dir_ / "work").string(), env_, "", "", bounded);
+    ASSERT_EQ(alone.status, 0) << alone.out;
+    int display = -1, x_socket = -1;
+    for (int n = 500 + getpid() % 500; x_socket < 0 && n < 1500; ++n) {
+        x_socket = silent_socket("/tmp/.X11-unix/X" + std::to_string(n), true);
+        display = n;
+    }
+    ASSERT_GE(x_socket, 0);
+    const int wayland_socket = silent_socket((dir_ / "wayland-0").string(), false);
+    ASSERT_GE(wayland_socket, 0);
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"DISPLAY=:" + std::to_string(display)},
+          {"DISPLAY=:" + std::to_string(display), "QT_QPA_PLATFORM=xcb"},
+          {"WAYLAND_DISPLAY=" + (dir_ / "wayland-0").string(), "QT_QPA_PLATFORM=wayland"}}) {
+        std::vector<std::string> env = env_;
+        env.insert(env.end(), extra.begin(), extra.end());
+        const ToolRun r = tool_test::run_program(tool_, {"check"}, (dir_ / "work").string(), env, "", "", bounded);
+        EXPECT_EQ(r.status, 0) << extra.back() << ": " << r.err;
+        EXPECT_EQ(r.out, alone.out) << extra.back();
+    }
+    close(x_socket);
+    close(wayland_socket);
+}
+
+#endif
+
+// A layout program that never answers: check ends it after its time and
+// says so in one line, and a SIGTERM to check ends it at once, the layout
+// program with it. A stand-in program says where it runs and then waits.
+TEST_F(Tool, CheckNeverLeavesItsLayoutProgramBehind) {
+    const fs::path helper = dir_ / "prefix/bin/zidodi-window-fit";
+    const fs::path ready = dir_ / "helper-ready";
+    const fs::path pid_file = dir_ / "helper-pid";
+    fs::remove(helper);
+    write(helper, "#!/bin/sh\necho $$ > " + pid_file.string() + "\n[ -p " + ready.string() + " ] && echo $$ > " +
+                      ready.string() + "\nexec /bin/sleep 120\n");
+    fs::permissions(helper, fs::perms(0755));
+    collection(kSound);
+    // Orphans come to this process, so that the layout program's end is seen.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+
+    const auto begun = std::chrono::steady_clock::now();
+    const ToolRun r = tool_test::run_program(tool_, {"check"}, (dir_ / "work").string(), env_, "", "",
+                                             [] { alarm(90); });
+    const auto took = std::chrono::steady_clock::now() - begun;
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_lines(r.out, {"window: not checked (" + helper.string() + " gave no answer in 20 seconds)"});
+    EXPECT_LT(took, std::chrono::seconds(40));
+    // The tool ended it and waited for it: it is gone.
+    std::ifstream pid_in(pid_file);
+    pid_t helper_pid = 0;
+    ASSERT_TRUE(pid_in >> helper_pid);
+    EXPECT_EQ(kill(helper_pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+
+    ASSERT_EQ(mkfifo(ready.c_str(), 0600), 0);
+    const pid_t tool = tool_test::start_program(tool_, {"check"}, (dir_ / "work").string(), env_);
+    std::ifstream ready_in(ready);  // opens once the layout program does
+    ASSERT_TRUE(ready_in >> helper_pid);
+    ASSERT_EQ(kill(tool, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool, &status, 0), tool);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    // Were it left running, it would end of itself after 120 seconds.
+    ASSERT_EQ(waitpid(helper_pid, &status, 0), helper_pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the layout program outlived the tool: " << status;
+}
+
+#ifdef ZIDODI_WINDOW_FIT
 TEST_F(Tool, CheckSaysWhenItCannotLayOutTheWindow) {
     fs::remove(dir_ / "prefix/bin/zidodi-window-fit");
     collection(kSound);
@@ -644,17 +745,67 @@ TEST_F(Tool, UsageErrors) {
     }
 }
 
+// --help and help alone give all of it, whatever else is on the line.
 TEST_F(Tool, HelpListsEveryCommandAndOption) {
-    const ToolRun r = run({"search", "--help"});
-    EXPECT_EQ(r.status, 0);
-    for (const char* word : {"check", "show N", "random", "search WORD", "where", "-f FILE", "--numbers", "--help", "--"})
-        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    const std::string all = run({"--help"}).out;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"help"}, {"-h", "shout"}}) {
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(r.out, all) << args[0];
+    }
+    for (const char* word : {"check", "show N", "random", "search [--numbers] WORD", "where", "import FORTUNE-FILE",
+                             "export [-o FILE]", "-f FILE", "--numbers", "-o FILE", "--shuffle", "--help", "--"})
+        EXPECT_NE(all.find(word), std::string::npos) << word;
     // The places the open looks in, in its order.
     size_t at = 0;
     for (const SearchPlace& place : search_places()) {
-        at = r.out.find(place.name, at);
+        at = all.find(place.name, at);
         EXPECT_NE(at, std::string::npos) << place.name;
     }
+}
+
+// help COMMAND and COMMAND --help: that command's usage, what it does and
+// the options it takes, and nothing of the others.
+TEST_F(Tool, HelpForOneCommand) {
+    const std::string all = run({"--help"}).out;
+    const std::string places = search_places().front().name;
+    const struct {
+        const char* command;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"import",
+         {"usage: zidodi-quotes import [-o FILE] [--force] [--shuffle [--seed N]]\n", "\n  import FORTUNE-FILE",
+          "\n  -o FILE ", "\n  --force ", "\n  --shuffle ", "\n  --seed N ", "\n  --delimiter C ", "\n  --encoding NAME "},
+         {"\n  search WORD", "\n  export ", "\n  --numbers ", "\n  -f FILE ", places}},
+        {"search",
+         {"usage: zidodi-quotes [-f FILE] search [--numbers] WORD...\n", "\n  search WORD", "\n  --numbers ",
+          "\n  -f FILE ", places},
+         {"\n  import ", "\n  -o FILE ", "\n  --shuffle "}},
+        {"where", {"usage: zidodi-quotes where\n", "\n  where ", places}, {"\n  -f FILE ", "\n  -o FILE ", "\n  check "}},
+        {"check", {"usage: zidodi-quotes [-f FILE] check\n", "\n  check ", "\n  -f FILE "}, {"\n  show N ", "\n  -o FILE "}},
+        {"show", {"usage: zidodi-quotes [-f FILE] show N\n", "\n  show N "}, {"\n  random ", "\n  --numbers "}},
+        {"random", {"usage: zidodi-quotes [-f FILE] random\n", "\n  random "}, {"\n  show N ", "\n  --force "}},
+        {"export", {"usage: zidodi-quotes [-f FILE] export [-o FILE] [--force]\n", "\n  export ", "\n  -o FILE ",
+                    "\n  --force ", "\n  -f FILE "},
+         {"\n  import ", "\n  --shuffle ", "\n  --encoding "}},
+    };
+    for (const auto& c : cases) {
+        const ToolRun help = run({"help", c.command});
+        const ToolRun asked = run({c.command, "--help"});
+        EXPECT_EQ(help.status, 0) << c.command;
+        EXPECT_EQ(asked.status, 0) << c.command;
+        EXPECT_EQ(help.out, asked.out) << c.command;
+        EXPECT_EQ(help.err, "") << c.command;
+        EXPECT_LT(help.out.size(), all.size() / 2) << c.command;
+        for (const std::string& p : c.present) EXPECT_NE(help.out.find(p), std::string::npos) << c.command << ": " << p;
+        for (const std::string& a : c.absent) EXPECT_EQ(help.out.find(a), std::string::npos) << c.command << ": " << a;
+        EXPECT_NE(help.out.find("\n  --help "), std::string::npos) << c.command;
+    }
+    const ToolRun unknown = run({"help", "shout"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "zidodi-quotes: no command shout; zidodi-quotes --help says more\n");
+    EXPECT_EQ(unknown.out, "");
 }
 
 TEST_F(Tool, AFileNamedWithoutADirectoryIsTheOneHere) {
