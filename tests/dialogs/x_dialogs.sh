@@ -21,9 +21,11 @@ app=$!
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-# The window id a window is transient for, in decimal; empty if none.
-transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p' | xargs -r printf '%d\n'; }
-net_name() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'; }
+# Window properties, read by the harness: the window id a window is
+# transient for, in decimal (empty if none), and its title.
+xwin() { /usr/bin/python3 -B "$(dirname "$0")/../harness/xwin.py" "$@" 2>/dev/null; }
+transient_for() { xwin get "$1" WM_TRANSIENT_FOR; }
+net_name() { xwin get "$1" _NET_WM_NAME; }
 
 # Waits up to 10 s for the window to hold the keyboard of its own accord.
 takes_keyboard() {  # window, what
