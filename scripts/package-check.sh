@@ -77,8 +77,14 @@ step "lintian"
 #   package-contains-documentation-outside-usr-share-doc [usr/share/zidodi/zidodi.txt]
 #     lintian takes any .txt for documentation; zidodi.txt is the collection
 #     the program reads at run time, and its name is the program's own.
+#   appstream-metadata-validation-failed (lintian on AppStream 1.0)
+#     appstreamcli validate-tree fails the entry on its one warning, that
+#     it links no home page: KIRVA has none. The entry itself is checked at
+#     its strictest below, after the install (scripts/metainfo-check.sh),
+#     where only that remark may stay.
 allowed_tags=(
   "I: zidodi: package-contains-documentation-outside-usr-share-doc [usr/share/zidodi/zidodi.txt]"
+  'W: zidodi: appstream-metadata-validation-failed Problems reported by "appstreamcli validate-tree".'
 )
 lintian_out=$(timeout 600 lintian --fail-on none --display-info --pedantic --display-experimental "$deb" 2>&1) \
   || { printf '%s\n' "$lintian_out" >&2; fail "lintian did not run"; }
