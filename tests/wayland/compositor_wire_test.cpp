@@ -1,5 +1,5 @@
 // What the compositor is told of each window, read from the messages that
-// went to it (the log run_wire_logged.sh keeps, WAYLAND_DEBUG): the dialogs
+// went to it (the log tests/harness/wire_run.py keeps, WAYLAND_DEBUG): the dialogs
 // and boxes are marked modal for their owner, through xdg-shell's dialog
 // extension where the compositor offers it, else GNOME's gtk_shell1, before
 // their first frame, and the main window never is; where the compositor
@@ -9,6 +9,7 @@
 // one test runs on each compositor.
 #include "../dialogs/dialogs_fixture.h"
 #include "../support/gui/gui_fixture.h"
+#include "wire_log.h"
 
 #include "platform/qt/qt_backend.h"
 
@@ -19,11 +20,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <QProcess>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
-
-#include <wayland-client.h>
 
 #include <cstdlib>
 #include <functional>
@@ -34,47 +31,7 @@
 
 namespace {
 
-// The messages that went to the compositor are read by the one protocol-log
-// reader the tests share (tests/harness/wayland_log.py, which knows each
-// libwayland's way of writing them), run beside the test: a question a
-// line, an answer a line.
-class WireLog {
-public:
-    static WireLog& get() {
-        static WireLog log;
-        return log;
-    }
-    std::string ask(const std::string& question) {
-        if (reader_.state() != QProcess::Running) return {};
-        reader_.write((question + "\n").c_str());
-        reader_.waitForBytesWritten(10000);
-        while (!reader_.canReadLine())
-            if (!reader_.waitForReadyRead(10000)) return {};
-        return reader_.readLine().trimmed().toStdString();
-    }
-    bool yes(const std::string& question) { return ask(question) == "1"; }
-
-private:
-    WireLog() {
-        const char* log = std::getenv("ZIDODI_WIRE_LOG");
-        const char* reader = std::getenv("ZIDODI_WIRE_READER");
-        reader_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        reader_.start("/usr/bin/python3", {"-B", reader ? reader : ZIDODI_WIRE_READER, "serve", log ? log : ""});
-        reader_.waitForStarted(10000);
-    }
-    ~WireLog() {
-        reader_.closeWriteChannel();
-        reader_.waitForFinished(10000);
-    }
-    QProcess reader_;
-};
-
 bool offered(const std::string& global) { return WireLog::get().yes("offered " + global); }
-
-uint32_t wire_id(const char* resource, QWindow* window) {
-    void* p = QGuiApplication::platformNativeInterface()->nativeResourceForWindow(resource, window);
-    return p ? wl_proxy_get_id(static_cast<wl_proxy*>(p)) : 0;
-}
 
 std::string ids(QWindow* window) {
     return std::to_string(wire_id("surface", window)) + " " + std::to_string(wire_id("xdg_toplevel", window));
@@ -126,7 +83,7 @@ constexpr int kServerSide = 2;  // zxdg_toplevel_decoration_v1's mode
 // The checks for one window, modal or not, as this compositor should be told.
 void expect_told_as_due(QWidget* w, bool modal, const char* what) {
     SCOPED_TRACE(what);
-    ASSERT_TRUE(wait_first_frame(w)) << "no frame in the log: is ZIDODI_WIRE_LOG set (run_wire_logged.sh)?";
+    ASSERT_TRUE(wait_first_frame(w)) << "no frame in the log: is ZIDODI_WIRE_LOG set (tests/harness/wire_run.py)?";
     const bool dialog_extension = offered("xdg_wm_dialog_v1");
     const bool gtk_shell = offered("gtk_shell1");
     const Told t = what_was_told(w->windowHandle());

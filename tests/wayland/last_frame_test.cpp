@@ -2,7 +2,7 @@
 // frame: Qt 6.4 takes those answers on a thread of its own, and a window
 // destroyed while one is on its way can abort the program inside libwayland.
 // Read from the messages that went to the compositor and came back (the log
-// run_wire_logged.sh keeps, WAYLAND_DEBUG, read by the tests' shared
+// tests/harness/wire_run.py keeps, WAYLAND_DEBUG, read by the tests' shared
 // reader): no window's surface is destroyed after a frame request whose
 // answer had not come. Two roads that end in a
 // window going right after it drew: the not-found box shut as it is drawn,
@@ -57,7 +57,7 @@ bool answered_without_handling_events(QWindow* window) {
 void expect_no_frame_owed(const std::string& mark, int at_least) {
     int drawn = -1, late = -1;
     std::istringstream(WireLog::get().ask("late " + mark)) >> drawn >> late;
-    ASSERT_GE(drawn, 0) << "no answer from the log's reader: is ZIDODI_WIRE_LOG set (run_wire_logged.sh)?";
+    ASSERT_GE(drawn, 0) << "no answer from the log's reader: is ZIDODI_WIRE_LOG set (tests/harness/wire_run.py)?";
     EXPECT_EQ(late, 0) << "a window went before the answer to its last frame came";
     EXPECT_GE(drawn, at_least) << "fewer windows went having drawn than were shut";
 }

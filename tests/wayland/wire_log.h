@@ -1,7 +1,7 @@
 // The messages that went to the compositor, read by the one protocol-log
 // reader the tests share (tests/harness/wayland_log.py, which knows each
 // libwayland's way of writing them), run beside the test: a question a
-// line, an answer a line. The log is the one run_wire_logged.sh names.
+// line, an answer a line. The log is the one tests/harness/wire_run.py names.
 #pragma once
 
 #include <QGuiApplication>
