@@ -13,10 +13,11 @@ for tool in Xvfb xdotool weston import convert; do
   command -v "$tool" >/dev/null ||
     { echo "wayland-screenshots.sh: $tool is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
 done
+# Weston's screen on a private X server, from the test harness's session,
+# which ends both with the script.
+[ -n "${DESK_KIND:-}" ] || exec /usr/bin/python3 -B "$top/tests/harness/session.py" weston-on-x - bash "$0" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-wl-shot.XXXXXX")
-on_exit='rm -rf "$work"'
-. "$top/tests/harness/wayland_session.sh"
-start_wayland
+trap 'rm -rf "$work"' EXIT
 cp "$top/data/zidodi.txt" "$work/zidodi.txt"
 
 # Weston's panel (its top 32 rows) shows a clock; only what lies below counts.
@@ -46,4 +47,4 @@ shot wayland-search.png
 xdotool key Escape
 sleep 0.5
 xdotool key shift+Escape
-wait_gone "$app"
+wait "$app"

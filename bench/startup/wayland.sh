@@ -20,10 +20,12 @@ for c in weston gxmessage; do
   command -v $c >/dev/null || { echo "wayland.sh: $c is not installed (scripts/deps.sh installs it)" >&2; exit 1; }
 done
 
+# A private headless Weston from the test harness's session, which ends it
+# with the script.
+harness=$(cd "$(dirname "$0")/../../tests/harness" && pwd)
+[ -n "${DESK_KIND:-}" ] || exec /usr/bin/python3 -B "$harness/session.py" weston-headless - bash "$0" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-startup-wl.XXXXXX")
-. "$(dirname "$0")/../../tests/harness/wayland_session.sh"
-trap 'wl_stop; rm -rf "$work"' EXIT
-wl_start 15 || { cat "$work/weston.log" >&2; echo "wayland.sh: Weston did not start" >&2; exit 1; }
+trap 'rm -rf "$work"' EXIT
 
 quote='A river cuts through rock not because of its power but because of its persistence, so keep at it a little every day and the canyon will follow.'
 printf '%s' "$quote" >"$work/quote.txt"
@@ -31,8 +33,11 @@ printf '%s' "$quote" >"$work/quote.txt"
 
 # gxmessage takes the size zidodi's window has on this screen; its first
 # commit's buffer gives it (the probe ends the program there).
-size=$(cd "$work" && env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 LD_PRELOAD="$build/bin/first_frame_probe.so" \
-  DBUS_SESSION_BUS_ADDRESS=disabled: "$build/bin/zidodi" 2>&1 >/dev/null | sed -nE 's/.*xdg_surface[@#][0-9]+\.set_window_geometry\(0, 0, ([0-9]+), ([0-9]+)\).*/\1x\2/p' | head -n 1)
+# The harness's protocol-log reader says it: TITLE|IDS OPEN DECORATION W H.
+(cd "$work" && env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 LD_PRELOAD="$build/bin/first_frame_probe.so" \
+  DBUS_SESSION_BUS_ADDRESS=disabled: "$build/bin/zidodi" 2>"$work/protocol.log" >/dev/null) || true
+size=$(/usr/bin/python3 -B "$harness/wayland_log.py" windows "$work/protocol.log" |
+  sed -nE '1s/.*\|[0-9]+ [0-9]+ [01] [0-9] ([0-9]+) ([0-9]+)$/\1x\2/p')
 [ -n "$size" ] || { echo "wayland.sh: zidodi showed no window" >&2; exit 1; }
 
 contenders=(zidodi "$build/bin/zidodi")

@@ -9,7 +9,7 @@
 #     WAYLAND_DISPLAY, XDG_SESSION_TYPE and QT_QPA_PLATFORM are unset, and the
 #     session bus is one of no known kind, so the D-Bus library gives up at
 #     once instead of starting one. A test that needs a display or a bus
-#     starts its own (tests/harness/x_session.sh, tests/harness/wayland_session.sh).
+#     starts its own (tests/harness: session.py, or x_session.sh for a shell test).
 #
 #   zidodi_test(NAME name COMMAND command [argument...] <options>)
 #       one test, as add_test makes it

@@ -139,15 +139,32 @@ class Matrix:
                        stderr=subprocess.DEVNULL)
         xwin.xdotool("mousemove_relative", "--", "-1", "-1", "mousemove_relative", "1", "1")
 
-    def settled_shot(self, path, seconds=15, every=0.3):
-        """A screenshot once the screen holds still: two in a row the same."""
+    def same(self, a, b):
+        return subprocess.run(["compare", "-metric", "AE", a, b, "null:"],
+                              capture_output=True, text=True).stderr.strip() == "0"
+
+    def settled_shot(self, path, seconds=15, every=0.3, differs_from=None, title=None):
+        """A screenshot once the screen holds still: two in a row the same.
+        With a window's title, first its frame on Wayland is answered (the
+        compositor has shown it); with an earlier screenshot, first the
+        screen differs from it (what was opened appeared)."""
+        if title and self.wayland:
+            def shown():
+                t = self.read().window(title)
+                answer = t and self.wire.last_frame_answered(t.surface)
+                return answer and answer[1] is not None
+            waits.wait_until(shown, seconds)
+        if differs_from:
+            def changed():
+                self.shot(path)
+                return not self.same(differs_from, path)
+            waits.wait_until(changed, seconds, every)
         self.shot(path)
         again = path + ".again.png"
 
         def still():
             self.shot(again)
-            same = subprocess.run(["compare", "-metric", "AE", path, again, "null:"],
-                                  capture_output=True, text=True).stderr.strip() == "0"
+            same = self.same(path, again)
             os.replace(again, path)
             return same
         return waits.wait_until(still, seconds, every)
@@ -334,7 +351,7 @@ class Matrix:
         bar, and a click on the main window, after which it must still stand
         on top."""
         with_it = os.path.join(self.work, "with-%s.png" % title)
-        self.settled_shot(with_it)
+        self.settled_shot(with_it, differs_from=os.path.join(self.work, "before-%s.png" % title), title=title)
         self.opened_place = self.place_of(title, os.path.join(self.work, "before-%s.png" % title), with_it)
         if self.opened_place is None:
             self.fail("%s is not on the screen" % what)
@@ -387,7 +404,7 @@ class Matrix:
             else:
                 self.fail("no main window")
         main_png = os.path.join(w, "main.png")
-        self.settled_shot(main_png)
+        self.settled_shot(main_png, differs_from=os.path.join(w, "desktop.png"), title="KIRVA")
         if self.wayland:
             self.main_place = self.place_of("KIRVA", os.path.join(w, "desktop.png"), main_png)
             if self.main_place is None:

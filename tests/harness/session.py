@@ -28,6 +28,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 import waits
@@ -553,27 +554,56 @@ def _zombie(pid):
         return True
 
 
+# What a script may ask the command line for, besides the desktops: Weston
+# alone with no screen or input, the same beside a private X server, and
+# Weston's screen shown on a private X server with its input from there.
+SERVERS = {"weston-headless", "x+weston-headless", "weston-on-x"}
+
+
+def start_for_script(s, name):
+    if name == "weston-headless" or name == "x+weston-headless":
+        s.name, s.kind = name, "wayland"
+        if name == "x+weston-headless":
+            s.start_x("1024x768x24")
+        s.start_weston(backend="headless-backend.so")
+        s.env["QT_QPA_PLATFORM"] = "wayland"
+    elif name == "weston-on-x":
+        s.start_weston_on_x()
+    else:
+        s.start(name)
+
+
 def main(argv):
-    """For a script run by hand: starts the desktop, runs the command with
-    the desktop's environment exported (DESK_KIND, DESK_OUTPUT=WxH and
-    DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR, QT_QPA_PLATFORM), and ends
-    everything it started with it.
-        session.py DESKTOP WORK COMMAND...
+    """For a script: starts the desktop (or server), runs the command with
+    its environment exported (DESK_KIND, DESK_OUTPUT=WxH where it has a
+    screen, and DISPLAY where there is an X server, WAYLAND_DISPLAY,
+    XDG_RUNTIME_DIR, QT_QPA_PLATFORM), and ends everything it started with
+    it. WORK "-" is a scratch folder of its own, removed at the end.
+        session.py DESKTOP|weston-headless|x+weston-headless|weston-on-x WORK COMMAND...
     """
-    if len(argv) < 4 or argv[1] not in DESKTOPS:
+    if len(argv) < 4 or (argv[1] not in DESKTOPS and argv[1] not in SERVERS):
         print(main.__doc__, file=sys.stderr)
         return 2
-    with Session(argv[2]) as s:
-        try:
-            s.start(argv[1])
-        except Unavailable as e:
-            print(e, file=sys.stderr)
-            return 2
-        env = dict(os.environ, DESK_KIND=s.kind, DESK_OUTPUT="%dx%d" % s.output, **s.env)
-        if s.kind == "x11":
-            env.pop("WAYLAND_DISPLAY", None)
-        p = s.spawn("command", argv[3:], env=env, stdout=sys.stdout, stderr=sys.stderr)
-        return p.wait()
+    work = tempfile.mkdtemp(prefix="zidodi-session-", dir="/tmp") if argv[2] == "-" else argv[2]
+    try:
+        with Session(work) as s:
+            try:
+                start_for_script(s, argv[1])
+            except Unavailable as e:
+                print(e, file=sys.stderr)
+                return 2
+            env = dict(os.environ, DESK_KIND=s.kind, **s.env)
+            if s.output != (0, 0):
+                env["DESK_OUTPUT"] = "%dx%d" % s.output
+            if "DISPLAY" not in s.env:
+                env.pop("DISPLAY", None)
+            if s.kind == "x11":
+                env.pop("WAYLAND_DISPLAY", None)
+            p = s.spawn("command", argv[3:], env=env, stdout=sys.stdout, stderr=sys.stderr)
+            return p.wait()
+    finally:
+        if argv[2] == "-":
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

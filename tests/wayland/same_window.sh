@@ -6,14 +6,13 @@
 # and the two reports must agree line for line.
 #   same_window.sh SCALE_PROBE
 set -u
+# A 1024x768 X server and a headless Weston beside it, from the harness's
+# session, which ends them with the script.
+[ -n "${DESK_KIND:-}" ] ||
+  exec /usr/bin/python3 -B "$(dirname "$0")/../harness/session.py" x+weston-headless - bash "$0" "$@"
 probe=$(realpath "$1")
-command -v Xvfb >/dev/null && command -v weston >/dev/null ||
-  { echo "Xvfb and weston are needed (scripts/deps.sh)" >&2; exit 2; }
 work=$(mktemp -d /tmp/zidodi-same-window-XXXXXX)
-. "$(dirname "$0")/../../tests/harness/wayland_session.sh"
-trap 'wl_stop; x_stop; rm -rf "$work"' EXIT
-x_start 15 -screen 0 1024x768x24 || { echo "Xvfb did not start" >&2; exit 2; }
-wl_start 15 || { echo "Weston did not start" >&2; cat "$work/weston.log" >&2; exit 2; }
+trap 'rm -rf "$work"' EXIT
 
 quotes=(
   ""   # the probe's own long quote, wrapped over four lines
