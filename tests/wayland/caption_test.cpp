@@ -3,7 +3,7 @@
 // button, the main window its title, minimise and close; none offers to
 // maximise, as the bar Qt draws there would. What the template puts in the
 // client area stands below it. Runs under a headless Weston
-// (run_on_weston.sh), which draws no title bars.
+// (tests/harness/session.py weston-headless), which draws no title bars.
 #include "../dialogs/dialogs_fixture.h"
 #include "gui_fixture.h"
 
