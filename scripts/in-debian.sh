@@ -55,6 +55,9 @@ make_root() {
 # mount namespace, so that they vanish with it.
 mount_inside='
   root=$1; shift
+  # The root a mount point of its own, as a system'"'"'s is: unshare -m inside
+  # (the tests that mount a small tmpfs) can then make it private.
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
   mount -t tmpfs tmpfs "$root/dev/shm"
