@@ -726,12 +726,14 @@ TEST_F(Fortunes, ShuffleSamplesTheWholeFileAndTheSeedRepeatsIt) {
 
     // What a seed gives is a promise to whoever wrote it down: the same
     // sample from every build on every machine, so it is pinned here and a
-    // change to the draw is seen.
+    // change to the draw is seen. (Each quote draws a 64-bit number from the
+    // seed as it is read; the lowest draws that fit are taken, in the order
+    // of their draws.)
     std::vector<int> numbers;
     for (const std::string& q : taken) numbers.push_back(std::stoi(q.substr(6)));
     EXPECT_EQ(std::vector<int>(numbers.begin(), numbers.begin() + 12),
-              (std::vector<int>{386, 236, 305, 113, 104, 189, 51, 264, 367, 39, 344, 363}));
-    EXPECT_EQ(numbers.back(), 168);
+              (std::vector<int>{76, 253, 101, 105, 356, 199, 31, 392, 393, 145, 111, 55}));
+    EXPECT_EQ(numbers.back(), 231);
 }
 
 struct ExportCase {

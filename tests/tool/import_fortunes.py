@@ -14,8 +14,10 @@ folders and files it checked.
 
 usage: import_fortunes.py ZIDODI-QUOTES [--table]
 """
+import codecs
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -38,7 +40,18 @@ QUOTE_LIMIT = 399   # bytes of one quote the window holds
 DRAWS = 103
 NOT_FOUND = 999     # the search's "none found": that quote stays empty
 STAND_IN = "\u2217"
-CONTROL_SEQUENCE = re.compile("(\x1b\\[|\x9b)[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]?")
+# Every ECMA-48 control function, in its ESC form or its C1 character, as
+# import removes it: CSI; the control strings, OSC (ended by BEL too), DCS,
+# SOS, PM and APC, ended by ST or, cut short, where a CR, an ESC or a C1
+# control is; SS2 and SS3 with the one character they take; nF escapes;
+# and the two-byte Fp, Fe and Fs ones. A lone ESC is a control character.
+CONTROL_SEQUENCE = re.compile(
+    "(?:\x1b\\[|\x9b)[\x30-\x3f]*[\x20-\x2f]*[\x40-\x7e]?"
+    "|(?:\x1b\\]|\x9d)[^\x07\x1b\r\x80-\x9f]*(?:\x07|\x1b\\\\|\x9c)?"
+    "|(?:\x1b[PX^_]|[\x90\x98\x9e\x9f])[^\x1b\r\x80-\x9f]*(?:\x1b\\\\|\x9c)?"
+    "|(?:\x1b[NO]|[\x8e\x8f])[^\x00-\x1f\x7f-\x9f]?"
+    "|\x1b[\x20-\x2f]+[\x30-\x7e]?"
+    "|\x1b[\x30-\x7e]")
 ACCENTS = {"'": "\u0301", "`": "\u0300", "^": "\u0302", '"': "\u0308", "~": "\u0303", ",": "\u0327"}
 
 
@@ -83,6 +96,22 @@ def folder_model(folder):
         seen[(st.st_dev, st.st_ino)] = path
         read.append(path)
     return {"read": read, "twice": twice, "indexes": indexes}
+
+
+def rotated(path):
+    """Whether strfile -x rotated the file: its index, or the index beside
+    the file a link names, has the rotated flag."""
+    for index in (path + ".dat", os.path.realpath(path) + ".dat"):
+        try:
+            with open(index, "rb") as f:
+                head = f.read(24)
+        except OSError:
+            continue
+        if len(head) == 24:
+            version, _, _, _, flags = struct.unpack(">5I", head[:20])
+            if version in (1, 2) and flags & 4 and flags < 16:
+                return True
+    return False
 
 
 def decode(data, encoding=None):
@@ -145,6 +174,7 @@ def convert(chunk, counts):
             line = line[:-1]
         line, removed = CONTROL_SEQUENCE.subn("", line)
         counts["escapes"] += removed
+        counts["stars"] += line.count("*")
         columns, at = [], 0
         for ch in line:
             if ch == "\b":
@@ -162,7 +192,6 @@ def convert(chunk, counts):
                     columns.append(ch)
                 at += 1
         out.append("".join(columns).replace("*", STAND_IN) + ("\r\n" if crlf else "\n"))
-    counts["stars"] += sum(1 for ch in chunk if ch == "*")
     return "".join(out)
 
 
@@ -173,6 +202,8 @@ def expected(paths, encoding=None):
     for path in paths:
         with open(path, "rb") as f:
             text, as_1252 = decode(f.read(), encoding)
+        if rotated(path):
+            text = codecs.encode(text, "rot13")
         if as_1252:
             converted.append(path)
         for chunk in chunks(text, "%"):
