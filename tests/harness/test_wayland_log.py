@@ -1,7 +1,8 @@
-"""The protocol-log reader on real lines of both libwayland formats: 1.21
-(Debian 12, `wl_surface@13`) and 1.23 (Debian 13, `wl_surface#13` and the
-queue's name). The logs in testdata/ are the program's own on mutter,
-taken by the compositor wire test on each release."""
+"""The protocol-log reader on real lines of each libwayland format: 1.21
+(Debian 12, `wl_surface@13`), 1.23 (Debian 13, `wl_surface#13` and the
+queue's name) and 1.26 (Debian testing, the time of day). The logs in
+testdata/ are the program's own on mutter, taken by the compositor wire
+test on each release."""
 
 import io
 import os
@@ -37,6 +38,11 @@ class OneLine(unittest.TestCase):
          True, "xdg_surface", 34, "set_window_geometry", [0, 0, 346, 248]),
         ('[ 774854.067] {Display Queue} wl_display#1.delete_id(3)',
          False, "wl_display", 1, "delete_id", [3]),
+        # 1.26: the time of day.
+        ('[22:59:55.285660] {Default Queue}  -> wl_registry#2.bind(11, "wl_seat", 10, new id [unknown]#9)',
+         True, "wl_registry", 2, "bind", [11, "wl_seat", 10, wl.Ref("[unknown]", 9, True)]),
+        ('[23:01:16.501053] {Display Queue} wl_display#1.delete_id(38)',
+         False, "wl_display", 1, "delete_id", [38]),
         ('[ 696854.123]  -> wl_registry@2.bind(1, "wl_compositor", 4, new id [unknown]@4)',
          True, "wl_registry", 2, "bind", [1, "wl_compositor", 4, wl.Ref("[unknown]", 4, True)]),
         ('[ 795474.915] {Default Queue} wl_registry#2.global(27, "xdg_wm_dialog_v1", 1)',
@@ -59,6 +65,7 @@ class OneLine(unittest.TestCase):
         for line in ["xdg_wm_dialog_v1#52: error 0: xdg_toplevel already already used to a xdg_dialog_v1",
                      "The Wayland connection experienced a fatal error: Protocol error",
                      "[ 784871.243] discarded [unknown]#44.[event 0](0 fd, 8 byte)",
+                     "[22:59:55.285647] discarded [unknown]#44.[event 0](0 fd, 8 byte)",
                      "qt.qpa.wayland: Creating a fake screen in order for Qt not to crash", ""]:
             with self.subTest(line=line):
                 self.assertIsNone(wl.parse_line(line))

@@ -2,11 +2,13 @@
 
 libwayland writes one line per message. Debian 12 (1.21) names an object
 `wl_surface@13`; Debian 13 (1.23) names it `wl_surface#13` and puts the
-event queue's name before the message where it has one:
+event queue's name before the message where it has one; Debian testing
+(1.26) writes the time as the clock's:
 
     [ 691132.563]  -> xdg_surface@13.get_toplevel(new id xdg_toplevel@14)
     [1234567.890] {Default Queue}  -> xdg_surface#13.get_toplevel(new id xdg_toplevel#14)
     [1234567.901] {Default Queue} wl_keyboard#21.enter(27, wl_surface#13, array[0])
+    [22:59:55.285608] {Default Queue} wl_registry#2.global(1, "wl_compositor", 6)
 
 Object ids are used again once an object is gone, so every reference is
 bound to the object made last under that name before it: a Wire hands out
@@ -21,7 +23,7 @@ import sys
 from dataclasses import dataclass
 
 _LINE = re.compile(
-    r"^\[\s*(?P<time>\d+\.\d+)\]\s+"
+    r"^\[\s*(?P<time>\d+(?::\d+)*\.\d+)\]\s+"
     r"(?:\{(?P<queue>[^}]*)\}\s+)?"
     r"(?P<discarded>discarded\s+)?"
     r"(?P<request>->\s+)?"
