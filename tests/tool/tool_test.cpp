@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -848,6 +849,39 @@ TEST_F(Tool, FindsTheCollectionWhereTheProgramLooks) {
                             (dir_ / "data-home/zidodi").string() + ", " + bin.string() + ", " +
                             (dir_ / "prefix/share/zidodi").string() + ", " + (dir_ / "data-dirs/zidodi").string() +
                             ", " + (dir_ / "path").string() + "\n");
+}
+
+// where's path is for the shell as much as for the eye: byte for byte to a
+// pipe, so that $(zidodi-quotes where) names the file, but escaped on a
+// terminal, which a folder's name must not act on.
+TEST_F(Tool, WhereEscapesItsPathOnATerminalOnly) {
+    const fs::path odd = dir_ / "odd\x1B]0;title\x07\nfolder";
+    write(odd / "zidodi.txt", kExample);
+    const std::string escaped = (dir_ / "odd\\x1B]0;title\\x07\\x0Afolder").string();
+    ToolRun r = tool_test::run_program(tool_, {"where"}, odd.string(), env_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, (odd / "zidodi.txt").string() + "\n");
+
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string side = ptsname(terminal);
+    r = tool_test::run_program(tool_, {"where"}, odd.string(), env_, side);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // What the terminal was given; it writes each line break as CR LF.
+    // The terminal hands the bytes on in its own time: read until the line
+    // has ended (at most 30 seconds, a bound for a failure only).
+    std::string shown;
+    char buf[4096];
+    pollfd ready{terminal, POLLIN, 0};
+    while (shown.find('\n') == std::string::npos && poll(&ready, 1, 30000) > 0) {
+        const ssize_t n = read(terminal, buf, sizeof buf);
+        if (n <= 0) break;
+        shown.append(buf, static_cast<size_t>(n));
+    }
+    close(terminal);
+    EXPECT_EQ(shown, escaped + "/zidodi.txt\r\n");
 }
 
 // A folder or FIFO of that name is passed over, as the load passes it over,
