@@ -227,6 +227,7 @@ Findings window_layout(const Collection& c) {
     if (!fit) return {note("window: not checked (" + why + ")")};
     const int whole_lines = (fit->client_height - fit->box_top) / fit->line_height;
     Findings found;
+    if (!fit->note.empty()) found.push_back(note("window: " + fit->note));
     long too_tall = 0;
     for (long k = 0; k <= c.last_quote(); ++k) {
         const QuoteFit& q = fit->quotes[static_cast<std::size_t>(k)];

@@ -24,6 +24,8 @@ namespace {
 // Long enough for the toolkit to start on a busy machine under the
 // sanitizers; a program that has not answered by then never will.
 constexpr int kAnswerSeconds = 20;
+// For the one run that names the display, for a platform theme's sake.
+constexpr int kThemeSeconds = 10;
 
 std::string layout_program() {
     const std::string own = program_directory();
@@ -65,18 +67,24 @@ std::optional<WindowFit> parse(const std::string& out, std::size_t count) {
     return fit;
 }
 
-// The environment the layout program gets: this one, on Qt's offscreen
-// platform, which lays text out with the same fonts and the same line
-// breaking as a display, and with no display named at all, so that nothing
-// in the toolkit can wait on one that does not answer. Without theme, also
-// without the platform theme the user chose (one that needs a display).
-std::vector<std::string> layout_environment(bool theme) {
+// How the layout program is run: always on Qt's offscreen platform, which
+// lays text out with the same fonts and the same line breaking as a display.
+enum class Setting {
+    alone,          // no display named at all, so nothing in the toolkit can wait on one
+    theme_display,  // the display named, for a platform theme that reads the desktop's font there (gtk3)
+    no_theme,       // no display and no platform theme: the toolkit's own font
+};
+
+// The environment the layout program gets: this one, changed as the
+// setting says.
+std::vector<std::string> layout_environment(Setting setting) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry = *e;
         const std::string_view name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "WAYLAND_SOCKET" || name == "QT_QPA_PLATFORM" ||
-            (!theme && name == "QT_QPA_PLATFORMTHEME"))
+        const bool display = name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "WAYLAND_SOCKET";
+        if (name == "QT_QPA_PLATFORM" || (display && setting != Setting::theme_display) ||
+            (setting == Setting::no_theme && name == "QT_QPA_PLATFORMTHEME"))
             continue;
         env.emplace_back(entry);
     }
@@ -86,8 +94,8 @@ std::vector<std::string> layout_environment(bool theme) {
 
 // The program's answer, read until it closes its output or the time runs
 // out; false when it ran out.
-bool read_answer(int fd, std::string& out) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kAnswerSeconds);
+bool read_answer(int fd, int seconds, std::string& out) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     char buf[4096];
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -105,10 +113,9 @@ bool read_answer(int fd, std::string& out) {
 
 // Runs the layout program once. It ends with the tool, however the tool
 // ends (the kernel kills it when its parent dies), and is killed when it
-// has not answered in kAnswerSeconds.
-std::optional<WindowFit> run_layout(const std::string& program, const std::vector<std::string>& quotes, bool theme,
-                                    std::string& why, bool& silent) {
-    silent = false;
+// has not answered in the seconds given.
+std::optional<WindowFit> run_layout(const std::string& program, const std::vector<std::string>& quotes,
+                                    Setting setting, int seconds, std::string& why) {
     const int input = quotes_file(quotes);
     int pipe_fds[2];
     if (input < 0 || pipe2(pipe_fds, O_CLOEXEC) != 0) {
@@ -116,7 +123,7 @@ std::optional<WindowFit> run_layout(const std::string& program, const std::vecto
         if (input >= 0) close(input);
         return std::nullopt;
     }
-    const std::vector<std::string> env = layout_environment(theme);
+    const std::vector<std::string> env = layout_environment(setting);
     std::vector<char*> envp;
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -142,15 +149,14 @@ std::optional<WindowFit> run_layout(const std::string& program, const std::vecto
         return std::nullopt;
     }
     std::string out;
-    const bool answered = read_answer(pipe_fds[0], out);
+    const bool answered = read_answer(pipe_fds[0], seconds, out);
     close(pipe_fds[0]);
     if (!answered) kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!answered) {
-        silent = true;
-        why = program + " gave no answer in " + std::to_string(kAnswerSeconds) + " seconds";
+        why = program + " gave no answer in " + std::to_string(seconds) + " seconds";
         return std::nullopt;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -170,12 +176,22 @@ std::optional<WindowFit> fit_in_window(const std::vector<std::string>& quotes, s
         why = "zidodi-window-fit is not installed beside zidodi-quotes";
         return std::nullopt;
     }
-    bool silent = false;
-    if (std::optional<WindowFit> fit = run_layout(program, quotes, true, why, silent)) return fit;
-    // A platform theme the user chose may need a display; without it the
-    // toolkit's own settings stand. One that never answered is not tried
-    // again: check would take twice as long to say so.
+    if (std::optional<WindowFit> fit = run_layout(program, quotes, Setting::alone, kAnswerSeconds, why)) return fit;
     const char* theme = std::getenv("QT_QPA_PLATFORMTHEME");
-    if (theme && *theme && !silent) return run_layout(program, quotes, false, why, silent);
-    return std::nullopt;
+    if (!theme || !*theme) return std::nullopt;
+    // The platform theme the user chose did not start without a display
+    // (gtk3 reads the desktop's font there): once more with it, for a
+    // shorter time, since a display that does not answer never will; then
+    // without the theme.
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (display) {
+        if (std::optional<WindowFit> fit = run_layout(program, quotes, Setting::theme_display, kThemeSeconds, why))
+            return fit;
+    }
+    const std::string failed = why;
+    std::optional<WindowFit> fit = run_layout(program, quotes, Setting::no_theme, kAnswerSeconds, why);
+    if (fit)
+        fit->note = "laid out with the toolkit's own font, not the platform theme " + std::string(theme) + "'s (" +
+                    failed + ")";
+    return fit;
 }

@@ -2,7 +2,10 @@
 // The layout needs the toolkit's fonts; the tool does not link the toolkit
 // but runs that small program, found beside itself or in
 // <prefix>/libexec/zidodi, on the toolkit's offscreen platform: it needs no
-// display, never waits on one, ends with the tool and is given 20 seconds.
+// display, ends with the tool and is given 20 seconds. Only a platform
+// theme chosen with QT_QPA_PLATFORMTHEME that will not start without the
+// display (gtk3) gets it named, for 10 seconds, before the layout is made
+// without that theme.
 #pragma once
 
 #include <optional>
@@ -22,6 +25,7 @@ struct WindowFit {
     int box_width;  // the width lines are broken to
     int line_height;
     std::vector<QuoteFit> quotes;  // one for each quote given, in order
+    std::string note;              // how it was laid out, when not as asked; "" as a rule
 };
 
 // Lays out each quote (bytes as the window holds them); nullopt with why

@@ -8,17 +8,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <csignal>
-#include <sys/inotify.h>
+#include <cstring>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <utility>
 #include <vector>
@@ -487,90 +490,126 @@ TEST_F(Fortunes, AFailedWriteNamesTheTargetAndLeavesNothing) {
     env.push_back("TOOL=" ZIDODI_QUOTES);
     const ToolRun r = tool_test::run_program(
         "/usr/bin/unshare",
-        {"-m", "/bin/sh", "-c",
+        {"--mount", "--propagation", "unchanged", "/bin/sh", "-c",
          "mount -t tmpfs -o size=4k zidodi-full full || exit 77; \"$TOOL\" import -o full/new/zidodi.txt f; "
          "status=$?; ls -A full; exit $status"},
         dir_.string(), env);
-    if (r.status == 77 || r.status == 127 || r.status == -1) GTEST_SKIP() << "no tmpfs may be mounted here: " << r.err;
+    if (r.status == 77 || r.status == 127 || r.status == -1 || r.err.rfind("unshare:", 0) == 0)
+        GTEST_SKIP() << "no tmpfs may be mounted here: " << r.err;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "zidodi-quotes: cannot write full/new/zidodi.txt: No space left on device\n");
     EXPECT_EQ(r.out, "") << "the tmpfs holds nothing after";
 }
 
-// Waits for an entry whose name begins with prefix to be made in the
-// watched folder.
-bool made_in(int watch, const std::string& prefix) {
-    alignas(inotify_event) char buf[4096];
+// The tool, started under ptrace and held at a system call of its own: at
+// the entry of the first call that is_it picks, or, with at_exit, once that
+// call has returned. Returns its process id there,
+// stopped, or -1 when it ended first. Other signals reach it as sent.
+pid_t held_at(const std::vector<std::string>& args, const fs::path& cwd, const std::vector<std::string>& env,
+              const std::function<bool(const __ptrace_syscall_info&)>& is_it, bool at_exit) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (chdir(cwd.c_str()) != 0 || ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+        std::vector<char*> argv{const_cast<char*>(ZIDODI_QUOTES)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        execve(ZIDODI_QUOTES, argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // at the exec
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    bool entered = false;
+    int pass_on = 0;
     for (;;) {
-        const ssize_t n = read(watch, buf, sizeof buf);
-        if (n <= 0) return false;
-        for (ssize_t at = 0; at < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
-            if (event->len > 0 && std::string(event->name).rfind(prefix, 0) == 0) return true;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, pass_on) != 0 || waitpid(pid, &status, 0) != pid) return -1;
+        if (!WIFSTOPPED(status)) return -1;
+        pass_on = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            pass_on = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) return -1;
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY && is_it(info)) {
+            if (!at_exit) return pid;
+            entered = true;
+        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && entered) {
+            return pid;
         }
     }
 }
 
 // Ctrl-C, a kill or a hang-up while the collection is being written: the
 // temporary file beside it, and the folders it made, go, the old collection
-// stays whole (or the new one is whole, when the signal came after the
-// rename), and the tool dies of that signal, as a shell sees it (128 + N).
-// Each run is stopped the moment the temporary file or the first folder
-// appears; a run that had already finished by then is tried again.
+// stays whole (or the new one is whole, when the signal came as it took its
+// place), and the tool dies of that signal, as a shell sees it (128 + N).
+// Each run is held at one moment of the write, sent the signal there and
+// let go: a folder just made, the temporary file just made, the rename.
 TEST_F(Fortunes, ASignalDuringTheWriteLeavesNothingBehind) {
     write("f", fortune_of(numbered_quotes(200, 150)));
-    ToolRun whole = run({"import", "-o", "-", "f"});
+    const ToolRun whole = run({"import", "-o", "-", "f"});
     ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string old = "the old collection";
+    const auto call = [](std::set<long> numbers) {
+        return [numbers](const __ptrace_syscall_info& i) { return numbers.count(static_cast<long>(i.entry.nr)) > 0; };
+    };
+    // The only file the import makes: the temporary one.
+    const auto creates = [](const __ptrace_syscall_info& i) {
+#ifdef SYS_open
+        if (i.entry.nr == SYS_open) return (i.entry.args[1] & O_CREAT) != 0;
+#endif
+        return i.entry.nr == SYS_openat && (i.entry.args[2] & O_CREAT) != 0;
+    };
+    // The calls each step may be made by, where this machine has them.
+    std::set<long> mkdirs = {SYS_mkdirat}, renames = {SYS_renameat, SYS_renameat2};
+#ifdef SYS_mkdir
+    mkdirs.insert(SYS_mkdir);
+#endif
+#ifdef SYS_rename
+    renames.insert(SYS_rename);
+#endif
     const struct {
-        const char* name;
+        const char* moment;
         std::string output;  // where the collection goes
-        std::string watched;  // the folder whose new entry stops the run
-        std::string prefix;   // that entry's name begins so
-    } targets[] = {{"replacing", "zidodi.txt", "", ".zidodi.txt."}, {"into_new_folders", "new/deeper/zidodi.txt", "", "new"}};
+        std::function<bool(const __ptrace_syscall_info&)> is_it;  // the system call the run is held at
+        bool at_exit;            // once it has returned, else as it begins
+        std::string collection;  // what zidodi.txt holds after
+    } moments[] = {
+        {"a_folder_made", "new/deeper/zidodi.txt", call(mkdirs), true, old},
+        {"the_temporary_file_made", "zidodi.txt", creates, true, old},
+        // fchmod is the first thing done to the temporary file once made.
+        {"the_temporary_file_written", "zidodi.txt", call({SYS_fchmod}), false, old},
+        {"taking_its_place", "zidodi.txt", call(renames), false, whole.out},
+    };
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        for (const auto& t : targets) {
-            bool caught = false;
-            for (int attempt = 0; attempt < 400 && !caught; ++attempt) {
-                fs::remove_all(dir_ / "new");
-                write("zidodi.txt", "the old collection");
-                const int watch = inotify_init1(IN_CLOEXEC);
-                ASSERT_GE(watch, 0);
-                ASSERT_GE(inotify_add_watch(watch, (dir_ / t.watched).c_str(), IN_CREATE), 0);
-                const pid_t pid = tool_test::start_program(ZIDODI_QUOTES, {"import", "--force", "-o", t.output, "f"}, dir_, env_);
-                ASSERT_TRUE(made_in(watch, t.prefix)) << t.name;
-                close(watch);
-                kill(pid, SIGSTOP);
-                int status = 0;
-                ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
-                if (WIFSTOPPED(status)) {
-                    // Caught before the collection was in place.
-                    caught = t.prefix == "new" ? !fs::exists(dir_ / t.output)
-                                               : read("zidodi.txt") == "the old collection";
-                    kill(pid, sig);
-                    kill(pid, SIGCONT);
-                    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-                }
-                if (caught) {
-                    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << t.name << " " << sig << ": " << status;
-                } else {
-                    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-                }
-                // Whatever the moment: nothing beside the collection, and
-                // the collection whole, old or new.
-                const std::set<std::string> left = folder();
-                const bool placed = fs::exists(dir_ / t.output);
-                EXPECT_EQ(left, (placed && t.prefix == "new" ? std::set<std::string>{"f", "new", "zidodi.txt"}
-                                                             : std::set<std::string>{"f", "zidodi.txt"}))
-                    << t.name << " " << sig;
-                if (placed && t.prefix == "new") {
-                    EXPECT_EQ(read(t.output), whole.out);
-                    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "new/deeper"), fs::directory_iterator()), 1);
-                }
-                const std::string old = read("zidodi.txt");
-                EXPECT_TRUE(old == "the old collection" || old == whole.out) << t.name;
-            }
-            EXPECT_TRUE(caught) << t.name << " " << sig << ": no run was stopped in the middle of its write";
+        for (const auto& m : moments) {
+            const std::string what = std::string(m.moment) + " " + strsignal(sig);
+            // Each from nothing but the input and the old collection, so
+            // that what one run left is not laid to the next.
+            for (const auto& e : fs::directory_iterator(dir_))
+                if (e.path().filename() != "f") fs::remove_all(e.path());
+            write("zidodi.txt", old);
+            const pid_t pid = held_at({"import", "--force", "-o", m.output, "f"}, dir_, env_, m.is_it, m.at_exit);
+            ASSERT_GT(pid, 0) << what << ": the run ended before that moment";
+            ASSERT_EQ(kill(pid, sig), 0);
+            ASSERT_EQ(ptrace(PTRACE_DETACH, pid, nullptr, 0), 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << ": " << status;
+            EXPECT_EQ(folder(), (std::set<std::string>{"f", "zidodi.txt"})) << what;
+            EXPECT_EQ(read("zidodi.txt"), m.collection) << what;
         }
     }
 }

@@ -359,12 +359,22 @@ TEST_F(Tool, CheckNeverWaitsOnADisplayThatDoesNotAnswer) {
     for (const std::vector<std::string>& extra :
          {std::vector<std::string>{"DISPLAY=:" + std::to_string(display)},
           {"DISPLAY=:" + std::to_string(display), "QT_QPA_PLATFORM=xcb"},
-          {"WAYLAND_DISPLAY=" + (dir_ / "wayland-0").string(), "QT_QPA_PLATFORM=wayland"}}) {
+          {"WAYLAND_DISPLAY=" + (dir_ / "wayland-0").string(), "QT_QPA_PLATFORM=wayland"},
+          // A theme that needs the display (where Qt's gtk3 theme is
+          // installed) is given it for a while, then left out, and a line
+          // says so.
+          {"DISPLAY=:" + std::to_string(display), "QT_QPA_PLATFORMTHEME=gtk3"}}) {
         std::vector<std::string> env = env_;
         env.insert(env.end(), extra.begin(), extra.end());
+        const auto begun = std::chrono::steady_clock::now();
         const ToolRun r = tool_test::run_program(tool_, {"check"}, (dir_ / "work").string(), env, "", "", bounded);
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30)) << extra.back();
         EXPECT_EQ(r.status, 0) << extra.back() << ": " << r.err;
-        EXPECT_EQ(r.out, alone.out) << extra.back();
+        std::string out = r.out;
+        const std::string without_theme = "window: laid out with the toolkit's own font, not the platform theme gtk3's (";
+        if (const std::size_t at = out.find(without_theme); at != std::string::npos && extra.back() == "QT_QPA_PLATFORMTHEME=gtk3")
+            out.erase(at, out.find('\n', at) + 1 - at);
+        EXPECT_EQ(out, alone.out) << extra.back();
     }
     close(x_socket);
     close(wayland_socket);
