@@ -153,8 +153,9 @@ void GuiTest::press(int qt_key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(frame()->windowHandle(), static_cast<Qt::Key>(qt_key), modifiers);
 }
 
-// Qt 6.8 routes a click to an open menu only as it comes from the window
-// system: one sent straight to the menu widget leaves its item unrun.
+// On Qt 6.8 a click sent straight to an open menu's widget leaves its item
+// unrun; one that comes through the window system, as the mouse's does,
+// runs it.
 void GuiTest::click_at(QWidget* w, QPoint pos) {
     ASSERT_NE(w, nullptr);
     QWidget* top = w->window();
