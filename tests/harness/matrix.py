@@ -523,7 +523,7 @@ def main(argv):
                 session.need(*(("wl-paste", "wl-copy") if s.kind == "wayland" else ("xclip", "xwininfo")))
             except session.Unavailable as e:
                 print(e, file=sys.stderr)
-                return 2
+                return 77 if isinstance(e, session.NotOnThisRelease) else 2
             cwd = os.path.join(work, "cwd")
             os.makedirs(cwd)
             with open(os.path.join(cwd, "zidodi.txt"), "wb") as f:

@@ -44,6 +44,18 @@ class Unavailable(Exception):
     cannot run (exit status 2)."""
 
 
+class NotOnThisRelease(Unavailable):
+    """The release's desktop has no such mode at all: mutter 50 (Debian
+    testing) runs neither nested in an X server nor as an X11 window
+    manager. The test is skipped (exit status 77)."""
+
+
+def need_option(command, option):
+    out = subprocess.run([command, "--help"], capture_output=True, text=True).stdout
+    if not re.search(r"(^|\s)%s(\s|=|$)" % re.escape(option), out, re.M):
+        raise NotOnThisRelease("this %s has no %s" % (command, option))
+
+
 def _prctl(option, value):
     try:
         ctypes.CDLL(None, use_errno=True).prctl(option, value, 0, 0, 0)
@@ -457,6 +469,7 @@ class Session:
         self.start_x()
         if name == "mutter-wayland":
             need("mutter")
+            need_option("mutter", "--nested")
             self.kind, self.output = "wayland", (800, 600)
             bus = self.start_bus()
             d = self.runtime_dir()
@@ -513,6 +526,8 @@ class Session:
             else:
                 wm = {"mutter-x11": ["mutter", "--x11", "--replace"], "kwin-x11": ["kwin_x11", "--replace"]}[name]
                 need(wm[0])
+                if name == "mutter-x11":
+                    need_option("mutter", "--x11")
                 bus = self.start_bus()
                 p = self.spawn(wm[0], wm, env=self.home_env(XDG_RUNTIME_DIR=self._private_run(),
                                                             DBUS_SESSION_BUS_ADDRESS=bus))

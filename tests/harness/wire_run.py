@@ -35,7 +35,7 @@ def main(argv):
                     s.start(compositor)
             except session.Unavailable as e:
                 print(e, file=sys.stderr)
-                return 2
+                return 77 if isinstance(e, session.NotOnThisRelease) else 2
             open(log, "w").close()
             os.chmod(log, 0o644)
             reader = os.path.join(HERE, "wayland_log.py")
