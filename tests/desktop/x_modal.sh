@@ -54,6 +54,9 @@ check_modal() {  # window, owner, what
 # Where a window stands on the screen: x y width height.
 geometry() { xwin geometry "$1"; }
 
+active_is() { [ "$(active)" = "$1" ]; }
+active_and_top() { [ "$(active)" = "$1" ] && [ "$(top)" = "$1" ]; }
+
 # A click on a corner of the main window's client area that the window on
 # top does not cover gives the focus and the top back to that window.
 click_main_gives_back() {  # window, what
@@ -69,10 +72,7 @@ click_main_gives_back() {  # window, what
     return
   fi
   xdotool mousemove "$x" "$y" click 1
-  for i in $(seq 30); do
-    [ "$(active)" = "$1" ] && [ "$(top)" = "$1" ] && return 0
-    sleep 0.1
-  done
+  wait_until 30 active_and_top "$1" && return 0
   fail "after a click on the main window, $2 has not the focus and the top (active $(active), top $(top))"
 }
 
@@ -88,16 +88,17 @@ check_centred() {  # window, what
     fail "$2 is not centred over the main window: off by $off_x, $off_y"
 }
 
-# The visible window transient for another, waiting up to 10 s.
-child_of() {  # owner
-  local w i
-  for i in $(seq 100); do
-    for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-      [ "$(transient_for "$w")" = "$1" ] && { echo "$w"; return 0; }
-    done
-    sleep 0.1
+# The visible window transient for another, waiting up to 30 s.
+child=""
+has_child() {  # owner
+  local w
+  for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    [ "$(transient_for "$w")" = "$1" ] && { child=$w; return 0; }
   done
   return 1
+}
+child_of() {  # owner
+  wait_until 30 has_child "$1" && echo "$child"
 }
 
 main=$(wait_window KIRVA) || { cat "$work/zidodi.log"; exit 1; }
@@ -137,16 +138,16 @@ fi
 # A search that finds quote 7, then the copy.
 xdotool windowactivate --sync "$main" key F3
 if search=$(wait_window "Search Word"); then
+  # The window manager hands the new dialog the keyboard once it maps it.
+  wait_until 30 active_is "$search" || fail "the second Search dialog did not take the keyboard"
   xdotool key Tab
   xdotool type --delay 20 "number 7"
   xdotool key shift+Tab space
   wait_closed "Search Word" || fail "Find left the dialog open"
   xdotool windowactivate --sync "$main" key ctrl+c
   copied=""
-  for _ in $(seq 30); do
-    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) && [ "$copied" = "Quote number 7" ] && break
-    sleep 0.1
-  done
+  copied_is() { copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) && [ "$copied" = "$1" ]; }
+  wait_until 30 copied_is "Quote number 7"
   [ "$copied" = "Quote number 7" ] || fail "Ctrl+C put \"$copied\" on the clipboard, not \"Quote number 7\""
 else
   fail "the second F3 opened no Search dialog"

@@ -27,13 +27,10 @@ xwin() { /usr/bin/python3 -B "$(dirname "$0")/../harness/xwin.py" "$@" 2>/dev/nu
 transient_for() { xwin get "$1" WM_TRANSIENT_FOR; }
 net_name() { xwin get "$1" _NET_WM_NAME; }
 
-# Waits up to 10 s for the window to hold the keyboard of its own accord.
+# Waits up to 30 s for the window to hold the keyboard of its own accord.
+has_keyboard() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 takes_keyboard() {  # window, what
-  local _
-  for _ in $(seq 100); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
+  wait_until 30 has_keyboard "$1" && return 0
   fail "$2 did not take the keyboard as it was shown (it is with $(xdotool getwindowfocus 2>/dev/null))"
   xdotool windowfocus --sync "$1"
 }
@@ -58,14 +55,14 @@ if search=$(wait_window "Search Word"); then
   xdotool type --delay 20 zzqx
   xdotool key shift+Tab space
   box=""
-  for _ in $(seq 100); do
+  box_over_search() {
+    local w
     for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
       [ "$(transient_for "$w")" = "$search" ] && box=$w
     done
-    [ -n "$box" ] && break
-    sleep 0.1
-  done
-  if [ -n "$box" ]; then
+    [ -n "$box" ]
+  }
+  if wait_until 30 box_over_search; then
     title=$(net_name "$box")
     [ -z "${title// /}" ] || fail "the not-found box's title bar reads \"$title\", not nothing"
     xdotool search --onlyvisible --name '^Search Word$' >/dev/null || fail "the dialog went before the box"

@@ -28,8 +28,20 @@ cd "$work/cwd"
 "$zidodi" 2>"$work/zidodi.err" &
 pid=$!
 main=$(wait_window KIRVA) || exit 1
-# Let start-up finish: the first paint and whatever the toolkit does once.
-sleep 2
+# Threads of the process running or waiting for the CPU (state R): on a busy
+# machine a process that has work left may get no CPU time for a while.
+runnable() { sed 's/^.*) \([A-Z]\).*/\1/' "/proc/$1"/task/*/stat 2>/dev/null | grep -c R; }
+# Start-up is over, the first paint and whatever the toolkit does once,
+# when for ten looks in a row, a tenth of a second apart, no thread of it
+# wants the CPU and it has used none.
+still=0 last=""
+settled() {
+  local now
+  now=$(ticks "$pid") || return 1
+  if [ "$now" = "$last" ] && [ "$(runnable "$pid")" = 0 ]; then still=$((still + 1)); else still=0 last=$now; fi
+  [ "$still" -ge 10 ]
+}
+wait_until 60 settled || { echo "zidodi was still busy a minute after its window appeared" >&2; exit 1; }
 before=$(ticks "$pid")
 sleep "$seconds"
 after=$(ticks "$pid")

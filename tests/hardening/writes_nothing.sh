@@ -86,12 +86,13 @@ focus_new() {  # title
   w=$(wait_window "$1") && xdotool windowfocus --sync "$w"
 }
 # The box takes the Return that dismisses it only once it is up; Return in
-# the dialog itself does nothing, so press it until the dialog has closed.
+# the dialog itself does nothing, so press it, again every 2 s, until the
+# dialog has closed, for up to 30 s.
 dismiss_box() {  # title of the dialog under the box
-  local i
-  for i in $(seq 10); do
+  local end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do
     xdotool key Return
-    wait_closed "$1" 10 && return 0
+    wait_closed "$1" 2 && return 0
   done
   return 1
 }

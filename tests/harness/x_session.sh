@@ -23,12 +23,19 @@
 #   start_x           needs Xvfb and xdotool (exits 2 without them, or if the
 #                     server does not come up in 15 s), starts a 1024x768
 #                     server, puts Qt on it and ends it on exit
-#   wait_window TITLE x_window for 15 s, saying so if no window came
-#   wait_closed TITLE [TENTHS]
-#                     waits up to 15 s (or TENTHS tenths of a second) until
-#                     no window has the title TITLE; says so only after 15 s
-#   wait_gone PID     waits up to 15 s for PID (a child) to end, killing it
+#   wait_window TITLE x_window for 30 s, saying so if no window came
+#   wait_closed TITLE [SECONDS]
+#                     waits up to 30 s (or SECONDS) until no window has the
+#                     title TITLE; says so only after the 30 s
+#   wait_gone PID     waits up to 30 s for PID (a child) to end, killing it
 #                     after that; its exit status goes to gone_status
+#   wait_until SECONDS CHECK...
+#                     runs CHECK every 0.1 s until it succeeds, for up to
+#                     SECONDS by the clock; returns 1 if it never did
+#
+# Each of these waits for what must happen, and its deadline only stops a
+# hang: 30 s is long enough for a busy 2-core machine running the sanitizer
+# build, as in waits.py.
 #   start_wm          after start_x: a window manager (openbox) on the server,
 #                     for tests of what a window manager is told; exits 2
 #                     without openbox or if it has not taken the screen in
@@ -111,27 +118,30 @@ start_x() {
   export QT_QPA_PLATFORM=xcb
 }
 
-wait_window() {
-  x_window "$1" 15 || { echo "no window \"$1\" appeared" >&2; return 1; }
-}
-
-wait_closed() {
-  local i
-  for i in $(seq "${2:-150}"); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+wait_until() {  # seconds, check...
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.1
   done
+}
+
+wait_window() {
+  x_window "$1" 30 || { echo "no window \"$1\" appeared" >&2; return 1; }
+}
+
+no_window_titled() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+wait_closed() {
+  wait_until "${2:-30}" no_window_titled "$1" && return 0
   [ -n "${2:-}" ] || echo "window \"$1\" did not close" >&2
   return 1
 }
 
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 wait_gone() {
   local pid=$1 i
-  for i in $(seq 150); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
+  if ! wait_until 30 process_gone "$pid"; then
     echo "process $pid did not end" >&2
     # Its children too: a tracer such as strace may not end while they run.
     pkill -TERM -P "$pid" 2>/dev/null

@@ -30,17 +30,15 @@ case $platform in
 esac
 
 # A headless Weston with a runtime folder and a socket of its own.
+listening() { [ -S "$1" ] || ! kill -0 "$wl_pid" 2>/dev/null; }
 wl_start() {
-  local i name="zidodi-signals-$$"
+  local name="zidodi-signals-$$"
   mkdir -p -m 700 "$work/wayland"
   XDG_RUNTIME_DIR="$work/wayland" weston --backend=headless-backend.so --use-pixman --socket="$name" \
     --idle-time=0 >"$work/weston.log" 2>&1 &
   wl_pid=$!
-  for i in $(seq 100); do
-    [ -S "$work/wayland/$name" ] && break
-    kill -0 "$wl_pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
+  # The socket appears once Weston listens; a Weston that dies first ends the wait.
+  wait_until 30 listening "$work/wayland/$name" || return 1
   [ -S "$work/wayland/$name" ] || return 1
   export XDG_RUNTIME_DIR="$work/wayland" WAYLAND_DISPLAY="$name" QT_QPA_PLATFORM=wayland
   unset DISPLAY
@@ -60,6 +58,19 @@ server_start() {
 
 server_kill() {
   if [ "$platform" = x11 ]; then kill "$x_pid"; else kill "$wl_pid"; fi
+}
+
+# What the program printed says WHAT is open, or it has ended.
+open_or_ended() { grep -q "^$what open$" "$work/out" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; }
+# The kernel holds the signal for the process no more: it has been
+# delivered (or the process is gone). "lost" is no signal.
+delivered() {  # pid, signal name
+  local number pending mask
+  [ "$2" != lost ] || return 0
+  number=$(kill -l "$2") || return 0
+  pending=$(sed -n 's/^\(SigPnd\|ShdPnd\):[[:space:]]*/0x/p' "/proc/$1/status" 2>/dev/null) || return 0
+  for mask in $pending; do (( (mask >> (number - 1)) & 1 )) && return 1; done
+  return 0
 }
 
 if [ "$platform" = x11 ]; then lost="lost the connection to the display \"?:[0-9]+\"?"
@@ -105,25 +116,20 @@ for c in "${cases[@]}"; do
   pid=$!
   started+=("$pid" "${x_pid:-}${wl_pid:-}")
   ready=""
-  for i in $(seq 150); do
-    grep -q "^$what open$" "$work/out" 2>/dev/null && { ready=yes; break; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_until 60 open_or_ended && grep -q "^$what open$" "$work/out" && ready=yes
   problem=""
   # Bash itself reports a job killed by SIGHUP; that line is not the program's.
   exec 3>&2 2>/dev/null
   if [ -z "$ready" ]; then
     problem="the $what never opened"
   else
-    # Several signals are sent in turn, each after the one before had time
-    # to act: only the last may end the program.
+    # Several signals are sent in turn, each once the one before has been
+    # delivered: only the last may end the program.
     for sig in $how; do
-      [ "$sig" = "${how%% *}" ] || sleep 1
       if [ "$sig" = lost ]; then server_kill; else kill -s "$sig" "$pid"; fi
+      wait_until 30 delivered "$pid" "$sig" || { problem="SIG$sig still pending 30 s later"; break; }
     done
-    for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then problem="still running 10 s later"; fi
+    [ -n "$problem" ] || wait_until 30 process_gone "$pid" || problem="still running 30 s later"
   fi
   kill -KILL "$pid" 2>/dev/null
   wait "$pid"

@@ -29,18 +29,22 @@ if [ -z "$box" ]; then
 fi
 echo "box $box on $DISPLAY"
 [ -z "$(xdotool search --onlyvisible --name '^KIRVA$' 2>/dev/null)" ] || fail "the main window is shown behind the box"
-sleep 0.5
-import -window "$box" "$work/box.png" 2>/dev/null || fail "could not take the box's picture"
 eval "$(xdotool getwindowgeometry --shell "$box")"
-# Its text is drawn: a box of four lines, with more than a background and one ink.
 [ "$WIDTH" -ge 300 ] && [ "$HEIGHT" -ge 100 ] || fail "the box is ${WIDTH}x${HEIGHT}, too small for its text"
-colours=$(convert "$work/box.png" -format %k info:)
-[ "$colours" -gt 8 ] || fail "the box shows $colours colours: no text drawn"
+# Its text is drawn: a box of four lines, with more than a background and
+# one ink. It is mapped before it is drawn, so its picture is taken until
+# the text is there, for up to 30 s.
+colours=0
+drawn() {
+  import -window "$box" "$work/box.png" 2>/dev/null || return 1
+  colours=$(convert "$work/box.png" -format %k info: 2>/dev/null)
+  [ "${colours:-0}" -gt 8 ]
+}
+wait_until 30 drawn || fail "the box shows ${colours:-no} colours: no text drawn"
 echo "box ${WIDTH}x${HEIGHT}, $colours colours"
 [ -z "$keep" ] || cp "$work/box.png" "$keep"
 
 xdotool windowfocus --sync "$box" >/dev/null 2>&1 || xdotool windowfocus "$box" >/dev/null 2>&1
-sleep 0.3
 xdotool key --clearmodifiers Return || fail "xdotool could not type Enter"
 x_program_status "Enter on the box"
 [ "$rc" -eq 0 ] || fail "zidodi ended with status $rc after the box, not 0"

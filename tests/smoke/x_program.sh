@@ -11,7 +11,7 @@
 #                 starts PROG in $work/run, where only that folder's collection
 #                 can be found, on $DISPLAY; app_pid holds its process id
 #   x_program_status WHAT
-#                 waits up to 30 s for the program to end and sets rc to its
+#                 waits up to 60 s for the program to end and sets rc to its
 #                 status; fails, naming WHAT, when it did not end
 app_pid=""
 
@@ -46,12 +46,9 @@ x_program_run() {  # program
 }
 
 x_program_status() {  # what it was asked to end by
-  local _
   rc=""
-  for _ in $(seq 1 300); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; rc=$?; break; fi
-    sleep 0.1
-  done
-  [ -n "$rc" ] || fail "zidodi was still running 30 seconds after $1"
+  wait_until 60 process_gone "$app_pid" || fail "zidodi was still running 60 seconds after $1"
+  wait "$app_pid"
+  rc=$?
   app_pid=""
 }
