@@ -537,7 +537,9 @@ pid_t held_at(const std::vector<std::string>& args, const fs::path& cwd, const s
         if (!WIFSTOPPED(status)) return -1;
         pass_on = 0;
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            pass_on = WSTOPSIG(status);
+            // A plain SIGTRAP is that of an exec (the sanitizer's runtime
+            // may start the program again), not one to hand on.
+            pass_on = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
             continue;
         }
         __ptrace_syscall_info info{};
