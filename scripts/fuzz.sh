@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the store's fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each on its corpus for a bounded time:
-# picks, searches and the size limit, a third of the time each.
+# picks, searches, the size limit and import's reader, a quarter of the time
+# each.
 #   scripts/fuzz.sh [SECONDS] [BUILD_DIR] [JOB...]
 # SECONDS (all targets together) defaults to 60; BUILD_DIR to
 # $ZIDODI_FUZZ_BUILD, else ${TMPDIR:-/tmp}/zidodi-fuzz-<number of this
-# checkout>; JOB is pick, search or limit (all three when none is named),
+# checkout>; JOB is pick, search, limit or import (all four when none is named),
 # and the time is shared among those named. Everything it writes stays in
 # BUILD_DIR: the build, the inputs the fuzzer adds (BUILD_DIR/corpus-JOB), a
 # log per target (BUILD_DIR/JOB.log) and any crash (BUILD_DIR/crash-*, and the
@@ -18,7 +19,7 @@ seconds=${1:-60}
 build=${2:-${ZIDODI_FUZZ_BUILD:-${TMPDIR:-/tmp}/zidodi-fuzz-$(printf '%s' "$top" | cksum | cut -d' ' -f1)}}
 shift $(( $# < 2 ? $# : 2 ))
 jobs=("$@")
-[ ${#jobs[@]} -gt 0 ] || jobs=(pick search limit)
+[ ${#jobs[@]} -gt 0 ] || jobs=(pick search limit import)
 
 for tool in clang++ cmake ninja; do
   command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool is missing; run scripts/deps.sh" >&2; exit 2; }
@@ -31,7 +32,8 @@ cmake --build "$build" --target "${jobs[@]/%/_fuzz}"
 # The longest input each target needs: a quote cut at 399 bytes and a
 # 63-byte key word fit in the picks' and the searches', and the searches'
 # also holds a quote 999; the limit target's input is a short pattern.
-declare -A max_len=([pick]=1024 [search]=1100 [limit]=96)
+# import's input is a fortune file: a few quotes past the limit of one.
+declare -A max_len=([pick]=1024 [search]=1100 [limit]=96 [import]=4096)
 share=$(( seconds / ${#jobs[@]} ))
 [ "$share" -ge 1 ] || share=1
 failed=0

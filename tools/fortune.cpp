@@ -105,6 +105,7 @@ void QuoteConverter::reset() {
     partial_size_ = partial_needs_ = 0;
     lines_ = too_long_ = nonblank_ = false;
     hash_ = 0;
+    block_.clear();
     changes_ = {};
 }
 
@@ -378,10 +379,20 @@ void QuoteConverter::overflow() {
     column_ = 0;
 }
 
+// Hashed in blocks of a fixed size, so that the hash is the text's
+// whatever pieces it came in.
 void QuoteConverter::absorb(std::string_view text) {
     if (text.empty()) return;
-    hash_ = text_hash(text, hash_);
     if (!nonblank_) nonblank_ = !blank_quote(text);
+    while (!text.empty()) {
+        const std::size_t n = std::min(text.size(), kHashBlock - block_.size());
+        block_.append(text.substr(0, n));
+        text.remove_prefix(n);
+        if (block_.size() == kHashBlock) {
+            hash_ = text_hash(block_, hash_);
+            block_.clear();
+        }
+    }
 }
 
 void QuoteConverter::end_line() {
@@ -421,7 +432,7 @@ QuoteConverter::Quote QuoteConverter::end_quote() {
     q.too_long = too_long_;
     if (too_long_) {
         q.blank = !nonblank_;
-        q.hash = hash_ | 1;
+        q.hash = text_hash(block_, hash_) | 1;
     } else {
         q.blank = blank_quote(quote_);
         q.hash = text_hash(quote_) & ~std::uint64_t{1};

@@ -91,7 +91,9 @@ private:
     bool lines_ = false;
     bool too_long_ = false;
     bool nonblank_ = false;   // of a quote too long: anything but blanks seen
-    std::uint64_t hash_ = 0;  // of a quote too long: its text so far
+    static constexpr std::size_t kHashBlock = 256;
+    std::uint64_t hash_ = 0;  // of a quote too long: its text so far, but for
+    std::string block_;       // the last bytes, hashed once a whole block
     QuoteChanges changes_;
 };
 

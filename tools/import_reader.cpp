@@ -28,6 +28,9 @@ constexpr std::size_t kLookAhead = 4 << 20;
 // The most hashes of different quotes kept for the repeat check (16 MiB).
 constexpr std::size_t kMostHashSlots = 1 << 21;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+const std::string kNotText =
+    "it holds NUL bytes, so it is not text (UTF-16 without a byte-order mark needs --encoding UTF-16LE or "
+    "--encoding UTF-16BE)";
 
 std::string failed(const std::string& name, int error) { return "cannot read " + name + ": " + std::strerror(error); }
 
@@ -292,9 +295,7 @@ struct FortuneReader::Input {
         // Two NUL bytes in a row are no text: an endless /dev/zero ends here.
         for (const char* z = static_cast<const char*>(std::memchr(data, 0, n)); z;) {
             if ((z == data && last_nul) || (z + 1 < data + n && z[1] == '\0')) {
-                error = "cannot read " + name +
-                        ": it holds NUL bytes, so it is not text (UTF-16 without a byte-order mark needs --encoding "
-                        "UTF-16LE or --encoding UTF-16BE)";
+                error = "cannot read " + name + ": " + kNotText;
                 return;
             }
             const char* next = z + 1;
@@ -729,6 +730,12 @@ std::string FortuneReader::take_source(ByteSource& raw, const std::string& name,
         input.end();
         return "";
     }
+
+    // Text of one-byte characters has no NUL bytes but by mistake; one in
+    // eight is UTF-16 of Latin letters whose line breaks did not tell it.
+    const std::string_view sample = look.substr(0, 65536);
+    if (!sample.empty() && static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\0')) * 8 >= sample.size())
+        return "cannot read " + name + ": " + kNotText;
 
     // UTF-8 when it all is, else Windows-1252: told from all of it, read
     // again when the input can be; a pipe longer than the look-ahead is

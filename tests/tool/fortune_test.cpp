@@ -83,6 +83,16 @@ std::string utf16(const std::u16string& text, bool big_endian) {
     return out;
 }
 
+// strfile's index of a file it rotated (strfile -x): version 2, its flags
+// word saying so, the delimiter '%'.
+std::string rotated_index() {
+    std::string h(24, '\0');
+    h[3] = 2;
+    h[19] = 4;
+    h[20] = '%';
+    return h;
+}
+
 // "1 quote", "2 quotes".
 std::string quotes_counted(std::size_t n) { return std::to_string(n) + (n == 1 ? " quote" : " quotes"); }
 
@@ -283,8 +293,107 @@ INSTANTIATE_TEST_SUITE_P(
                    {"(32767 bytes); left out 0 quotes over 399 bytes, 1 past the 32767-byte limit"}},
         ImportCase{"stops_at_the_first_quote_past_32767_bytes",
                    {{"f", fortune_of(numbered_quotes(162, 199)) + std::string(203, 'x') + "\n%\nB\n"}}, {},
-                   numbered_quotes(162, 199), {"(32562 bytes); left out 0 quotes over 399 bytes, 2 past the 32767-byte limit"}}),
+                   numbered_quotes(162, 199), {"(32562 bytes); left out 0 quotes over 399 bytes, 2 past the 32767-byte limit"}},
+        // A folder whose first file fills the collection says so.
+        ImportCase{"a_folder_full_before_its_end_says_how_far_it_got",
+                   {{"d/a", fortune_of(numbered_quotes(164, 199))}, {"d/b", "B\n"}, {"d/b.u8", "B\n"}, {"d/c.dat", ""}},
+                   {}, numbered_quotes(163, 199),
+                   {"2 past the 32767-byte limit and 1 repeat;",
+                    "; the collection was full within file 1 of the 3 files of d (--shuffle samples them all)\n"},
+                   {"d"}},
+        // strfile -x turned each letter 13 places on (fortunes-es's off/
+        // files): its index says so, and the text is turned back.
+        ImportCase{"a_rotated_file_read_back",
+                   {{"f", "Uryyb, Jbeyq!\n%\nPnsé\n"}, {"f.dat", rotated_index()}},
+                   {}, {"Hello, World!\n", "Café\n"}, {"; rotated by strfile -x, read back: f\n"}, {"f"}},
+        // Windows' "Unicode" saved without its mark: told by its line breaks.
+        ImportCase{"utf16_without_a_byte_order_mark",
+                   {{"u16", utf16(u"Caf\u00E9\r\n%\r\n\u6765 B\r\n", false).substr(2)}}, {},
+                   {"Caf\xC3\xA9\r\n", "\xE6\x9D\xA5 B\r\n"},
+                   {"; read as UTF-16, told by its line breaks (it has no byte-order mark): u16 (UTF-16LE)\n"}},
+        ImportCase{"utf16_be_without_a_byte_order_mark", {{"u16", utf16(u"A\n%\nB\n", true).substr(2)}}, {},
+                   {"A\n", "B\n"}, {": u16 (UTF-16BE)\n"}}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
+
+// What an attacker or a slip of the hand gives import: each ends, in one
+// line when it cannot be read, in the memory a small file takes.
+TEST_F(Fortunes, HostileInputsEndInBoundedMemory) {
+    std::string bomb;  // 64 MiB of one quote, gzip-compressed
+    {
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        std::string block;
+        while (block.size() < (1u << 20)) block += "Same again.\n%\n";
+        block.resize((1u << 20) / 14 * 14);
+        std::string out(1 << 20, '\0');
+        for (int k = 0; k <= 64; ++k) {
+            z.next_in = reinterpret_cast<Bytef*>(block.data());
+            z.avail_in = k < 64 ? static_cast<uInt>(block.size()) : 0;
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(out.data());
+                z.avail_out = static_cast<uInt>(out.size());
+                deflate(&z, k < 64 ? Z_NO_FLUSH : Z_FINISH);
+                bomb.append(out.data(), out.size() - z.avail_out);
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+    }
+    write("bomb.gz", bomb);
+    write("twice.gz", gzipped(gzipped(kPlain)));
+    write("line", std::string(16 << 20, 'w') + "\n");
+    write("zeros", std::string(4096, '\0'));
+    write("u16_one_line", utf16(u"Quotes without a line break", false).substr(2));
+    const long quotes_in_the_bomb = 64L * ((1 << 20) / 14);
+    const std::string tool = ZIDODI_QUOTES;
+    const std::string not_text =
+        "it holds NUL bytes, so it is not text (UTF-16 without a byte-order mark needs --encoding UTF-16LE or "
+        "--encoding UTF-16BE)\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;  // the tool's, or /bin/sh -c's when shell is set
+        bool shell;
+        std::string stdin_file;
+        int status;
+        std::string err;  // what standard error ends with, or holds for a summary
+    } cases[] = {
+        {"a_character_device", {"import", "/dev/zero"}, false, "", 1,
+         "zidodi-quotes: cannot read /dev/zero: it is a character device, not a file of quotes\n"},
+        {"standard_input_a_character_device", {"import", "-"}, false, "/dev/zero", 1,
+         "zidodi-quotes: cannot read standard input: it is a character device, not a file of quotes\n"},
+        {"an_endless_pipe_of_nul_bytes", {"cat /dev/zero | " + tool + " import -o - -"}, true, "", 1,
+         "zidodi-quotes: cannot read standard input: " + not_text},
+        {"an_endless_pipe_of_quotes",
+         {"i=0; while :; do echo \"Quote $i\"; echo %; i=$((i+1)); done | " + tool + " import -o out.txt -"}, true, "",
+         0, "; not read on once the collection was full: standard input\n"},
+        {"gzip_inside_gzip", {"import", "twice.gz"}, false, "", 1,
+         "zidodi-quotes: cannot read twice.gz: it is gzip-compressed twice; give it uncompressed once, as in gzip "
+         "-dc twice.gz | zidodi-quotes import -\n"},
+        {"a_gzip_bomb", {"import", "-o", "-", "bomb.gz"}, false, "", 0,
+         "zidodi-quotes: 1 quote written to standard output (14 bytes); left out 0 quotes over 399 bytes, 0 past the "
+         "32767-byte limit and " + std::to_string(quotes_in_the_bomb - 1) + " repeats;"},
+        {"a_16_mib_line", {"import", "line"}, false, "", 1,
+         "zidodi-quotes: no quotes to import; left out 1 quote over 399 bytes\n"},
+        {"nul_bytes", {"import", "zeros"}, false, "", 1, "zidodi-quotes: cannot read zeros: " + not_text},
+        {"utf16_without_a_mark_or_a_line_break", {"import", "u16_one_line"}, false, "", 1,
+         "zidodi-quotes: cannot read u16_one_line: " + not_text},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = c.shell ? tool_test::run_program("/bin/sh", {"-c", c.args[0]}, dir_.string(), env_)
+                                  : tool_test::run_program(ZIDODI_QUOTES, c.args, dir_.string(), env_, "", c.stdin_file);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        if (c.status == 0) {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+        } else {
+            EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), c.err.size())), c.err) << c.name;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+        }
+#if !defined(__SANITIZE_ADDRESS__)
+        // Under the sanitizers memory is theirs to count.
+        EXPECT_LT(r.peak_rss_kb, 64 * 1024) << c.name;
+#endif
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "zidodi.txt"));
+}
 
 TEST_F(Fortunes, WarnsWhenRandomDrawsWouldShowNothing) {
     write("f", kPlain);

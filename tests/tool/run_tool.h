@@ -9,6 +9,7 @@
 #include <functional>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -19,6 +20,7 @@ struct ToolRun {
     std::string out;
     std::string err;
     int status = -1;  // exit status, or -1 when it did not exit normally
+    long peak_rss_kb = 0;  // the most memory it held at once (and what it ran, waited for)
 };
 
 // With stdout_file given, standard output goes to that file (such as
@@ -85,7 +87,9 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
         }
     }
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    struct rusage usage {};
+    wait4(pid, &wstatus, 0, &usage);
+    run.peak_rss_kb = usage.ru_maxrss;
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     return run;
 }
