@@ -169,8 +169,11 @@ void print_help(const CommandHelp* only) {
     std::fputs(kExitStatus, stdout);
 }
 
-int usage(const std::string& why) {
-    say(why + "; zidodi-quotes --help says more");
+// A usage error in one line, with where to read more: the command's own
+// help when the command is known.
+int usage(const std::string& why, const std::string& command = "") {
+    const bool known = command_help(command) != nullptr;
+    say(why + "; zidodi-quotes " + (known ? "help " + command : std::string("--help")) + " says more");
     return kExitUsage;
 }
 
@@ -270,7 +273,7 @@ std::string parse(int argc, char** argv, ToolOptions& options) {
 
 int run_show(const ToolOptions& options) {
     const int num = parse_quote_number(options.args[1]);
-    if (num < 0) return usage("N must be a quote number from 0 to 32767");
+    if (num < 0) return usage("N must be a quote number from 0 to 32767", "show");
     if (!load_collection(options).ok()) return kExitProblem;
     // The last quote is the one after the last '*'.
     const long last = quote_number_at(pEditBuffer, quote_text_length(pEditBuffer));
@@ -341,14 +344,15 @@ int run(int argc, char** argv) {
     }
     if (options.args.empty()) return usage("no command given");
     const size_t operands = options.args.size() - 1;
-    if (const std::string misplaced = misplaced_option(command, options); !misplaced.empty()) return usage(misplaced);
+    if (const std::string misplaced = misplaced_option(command, options); !misplaced.empty())
+        return usage(misplaced, command);
     if (command == "check" && operands == 0) return run_check(options);
     if (command == "show" && operands == 1) return run_show(options);
     if (command == "random" && operands == 0) return run_random(options);
     if (command == "search" && operands >= 1) return run_search(options);
     if (command == "where" && operands == 0) return run_where(options);
     if (command == "import" && operands == 0)
-        return usage("import needs a fortune file, a folder of them or - for standard input");
+        return usage("import needs a fortune file, a folder of them or - for standard input", "import");
     if (command == "import") {
         // import and export write their output whole and report their own
         // write errors.
@@ -361,7 +365,7 @@ int run(int argc, char** argv) {
     }
     if (command == "check" || command == "show" || command == "random" || command == "search" ||
         command == "where" || command == "export")
-        return usage("wrong number of operands for " + command);
+        return usage("wrong number of operands for " + command, command);
     return usage("unknown command " + command);
 }
 

@@ -724,34 +724,41 @@ TEST_F(Tool, VersionAnswersAsTheProgramDoes) {
 }
 
 // Each usage error says in one line what was wrong, naming the word at fault,
-// and where to read more.
+// and where to read more: the command's own help once the command is known,
+// else the whole help.
 TEST_F(Tool, UsageErrors) {
     collection(kExample);
-    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
-        {{}, "no command given"},
-        {{"shout"}, "unknown command shout"},
-        {{"show"}, "wrong number of operands for show"},
-        {{"show", "32768"}, "N must be a quote number from 0 to 32767"},
-        {{"show", "-1"}, "unknown option -1"},
-        {{"show", "1x"}, "N must be a quote number from 0 to 32767"},
-        {{"show", ""}, "N must be a quote number from 0 to 32767"},
-        {{"show", "1", "2"}, "wrong number of operands for show"},
-        {{"check", "extra"}, "wrong number of operands for check"},
-        {{"random", "extra"}, "wrong number of operands for random"},
-        {{"search"}, "wrong number of operands for search"},
-        {{"search", "--"}, "wrong number of operands for search"},
-        {{"check", "-f"}, "option -f needs a FILE"},
-        {{"check", "--bogus"}, "unknown option --bogus"},
-        {{"show", "1", "--numbers"}, "--numbers is for search only"},
-        {{"where", "extra"}, "wrong number of operands for where"},
-        {{"where", "-f", "x"}, "where finds the collection; -f names one"},
+    const struct {
+        std::vector<std::string> args;
+        std::string why;
+        std::string more;
+    } bad[] = {
+        {{}, "no command given", "--help"},
+        {{"shout"}, "unknown command shout", "--help"},
+        {{"show"}, "wrong number of operands for show", "help show"},
+        {{"show", "32768"}, "N must be a quote number from 0 to 32767", "help show"},
+        {{"show", "-1"}, "unknown option -1", "--help"},
+        {{"show", "1x"}, "N must be a quote number from 0 to 32767", "help show"},
+        {{"show", ""}, "N must be a quote number from 0 to 32767", "help show"},
+        {{"show", "1", "2"}, "wrong number of operands for show", "help show"},
+        {{"check", "extra"}, "wrong number of operands for check", "help check"},
+        {{"random", "extra"}, "wrong number of operands for random", "help random"},
+        {{"search"}, "wrong number of operands for search", "help search"},
+        {{"search", "--"}, "wrong number of operands for search", "help search"},
+        {{"check", "-f"}, "option -f needs a FILE", "--help"},
+        {{"check", "--bogus"}, "unknown option --bogus", "--help"},
+        {{"show", "1", "--numbers"}, "--numbers is for search only", "help show"},
+        {{"where", "extra"}, "wrong number of operands for where", "help where"},
+        {{"where", "-f", "x"}, "where finds the collection; -f names one", "help where"},
+        {{"import"}, "import needs a fortune file, a folder of them or - for standard input", "help import"},
+        {{"import", "--numbers", "f"}, "--numbers is for search only", "help import"},
     };
-    for (const auto& [args, why] : bad) {
+    for (const auto& [args, why, more] : bad) {
         const ToolRun r = run(args);
         std::string line;
         for (const auto& a : args) line += a + " ";
         EXPECT_EQ(r.status, 2) << line;
-        EXPECT_EQ(r.err, "zidodi-quotes: " + why + "; zidodi-quotes --help says more\n") << line;
+        EXPECT_EQ(r.err, "zidodi-quotes: " + why + "; zidodi-quotes " + more + " says more\n") << line;
         EXPECT_EQ(r.out, "") << line;
     }
 }
