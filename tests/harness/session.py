@@ -422,6 +422,17 @@ class Session:
 
     # --- The desktops -----------------------------------------------------
 
+    def _screen_brightness(self):
+        """The mean brightness of the desktop's screen, 0 to 1."""
+        if shutil.which("import") is None:
+            return 1.0
+        r = subprocess.run("import -window root -crop %dx%d+0+0 +repage png:- | convert png:- -format "
+                           "'%%[fx:mean]' info:" % self.output, shell=True, capture_output=True, text=True)
+        try:
+            return float(r.stdout)
+        except ValueError:
+            return 0.0
+
     def _wait_socket(self, p, path, what):
         if not waits.wait_until(lambda: os.path.exists(path) or p.poll() is not None, 30) or p.poll() is not None:
             self.fail(what)
@@ -478,6 +489,10 @@ class Session:
                                     DBUS_SESSION_BUS_ADDRESS=bus))
             self._wait_socket(p, os.path.join(d, socket), "mutter")
             self.env["WAYLAND_DISPLAY"] = socket
+            # Its screen stays black a while after it listens (seconds, on
+            # mutter 48 under load), then shows GNOME's background: a
+            # picture of the empty desktop is taken once that is drawn.
+            waits.wait_until(lambda: self._screen_brightness() > 0.05, 30, every=0.2)
         elif name == "kwin-wayland":
             need("kwin_wayland")
             self.kind, self.output = "wayland", (800, 600)
