@@ -32,14 +32,14 @@
 #   wait_until SECONDS CHECK...
 #                     runs CHECK every 0.1 s until it succeeds, for up to
 #                     SECONDS by the clock; returns 1 if it never did
-#
-# Each of these waits for what must happen, and its deadline only stops a
-# hang: 30 s is long enough for a busy 2-core machine running the sanitizer
-# build, as in waits.py.
 #   start_wm          after start_x: a window manager (openbox) on the server,
 #                     for tests of what a window manager is told; exits 2
 #                     without openbox or if it has not taken the screen in
 #                     30 s. x_stop ends it first.
+#
+# Each of these waits for what must happen, and its deadline only stops a
+# hang: 30 s is long enough for a busy 2-core machine running the sanitizer
+# build, as in waits.py.
 # The caller may name its own clean-up in on_exit; it runs after x_stop.
 #
 # x_start, x_stop and x_window may be used under set -e: none of them fails

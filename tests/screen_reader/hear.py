@@ -80,15 +80,24 @@ def shown_quote(frame):
     return text_of(label) if label else None
 
 
+def next_second(after):
+    """Waits for the clock second after the one that held the moment after
+    (time.time()): the program draws by the clock second, so a key pressed
+    in the second of the last draw would draw the same quote."""
+    while int(time.time()) <= int(after):
+        pump(0.05)
+
+
 def press_for_new_quote(speech, frame, before, key, why):
     """Presses key until the window shows another quote (two draws in one
     second give the same one), then checks Orca said it in full."""
+    seen = time.time()  # the quote shown now was drawn by then
     for attempt in range(5):
-        time.sleep(1.1)
+        next_second(seen)
         speech.set_mark()
         xdotool("key", key)
         now = None
-        end = time.monotonic() + 3
+        end = time.monotonic() + 10
         while time.monotonic() < end and not now:
             pump(0.05)
             try:
@@ -98,6 +107,7 @@ def press_for_new_quote(speech, frame, before, key, why):
                 pass
         if now:
             break
+        seen = time.time()
     else:
         fault("%s showed no other quote in 5 tries" % why)
         return before
@@ -163,14 +173,17 @@ def run(speech, shown):
     xdotool("key", "Tab")
     xdotool("type", "--delay", "20", word)
     xdotool("key", "shift+Tab")
-    time.sleep(0.5)
+    app = frame.getApplication()
+    wait_for("the Find button with the focus", 10, lambda: pyatspi.findDescendant(
+        app, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "Find"
+        and o.getState().contains(pyatspi.STATE_FOCUSED)))
     quote = press_for_new_quote(speech, frame, quote, "space", "a found search")
     if not re.search(r" %s\n" % word, quote):
         fault("the search for %r showed %r" % (word, quote))
 
     # The menu: F10 highlights Help, Down opens it and walks its items.
     focus("KIRVA")
-    time.sleep(1.0)
+    wait_for("the window active again", 10, lambda: frame.getState().contains(pyatspi.STATE_ACTIVE))
     speech.set_mark()
     xdotool("key", "F10")
     speech.wait("the highlighted menu", 10, lambda l: l.startswith("Help"))
@@ -185,7 +198,10 @@ def run(speech, shown):
                                  item_with_key(lines, name, key, own_key))
         note("menu: Orca said %r" % said)
     xdotool("key", "Escape")
-    time.sleep(0.5)
+    # The first Esc shuts the menu, the second leaves the menu bar.
+    wait_for("the menu shut by Esc", 10, lambda: not any(
+        o.getState().contains(pyatspi.STATE_SHOWING) for o in pyatspi.findAllDescendants(
+            frame, lambda o: o.getRole() == pyatspi.ROLE_MENU_ITEM and o.name != "Help")))
     xdotool("key", "Escape")
     # Out of the menu, F2 is the program's again.
     quote = press_for_new_quote(speech, frame, quote, "F2", "F2 after the menu")
