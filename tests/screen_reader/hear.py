@@ -64,13 +64,14 @@ class Speech:
 def item_with_key(lines, name, key, own_key):
     """The menu item name said with its key: Orca 43 says both at once
     ("Close Shift+Esc."); Orca 48 says the item, then the key alone as it
-    spells keys ("Close.", "<Shift>Esc."). The lines that said it, or None."""
+    spells keys ("Close.", "<Shift>Esc."), and Orca 51 the same without the
+    full stops. The lines that said it, or None."""
     for i, line in enumerate(lines):
         if not line.startswith(name):
             continue
         if key in line:
             return [line]
-        if lines[i + 1:i + 2] == [own_key + "."]:
+        if lines[i + 1:i + 2] in ([own_key + "."], [own_key]):
             return lines[i:i + 2]
     return None
 
@@ -148,7 +149,8 @@ def run(speech, shown):
     # the keyboard (given as a window manager gives it: there is none here).
     quote = wait_for("quote in the window", 10, lambda: shown_quote(frame))
     focus("KIRVA")
-    speech.wait("the window's name", 15, lambda l: l.startswith("KIRVA frame"))
+    # Orca 51 (Debian testing) says the name alone, without the role.
+    speech.wait("the window's name", 15, lambda l: l == "KIRVA" or l.startswith("KIRVA frame"))
     line = speech.wait("the start quote in full", 10, lambda l: spoken(quote) in l)
     note("start: Orca said %r" % line)
     if quote not in shown:

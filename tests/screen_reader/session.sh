@@ -52,9 +52,14 @@ start_session() {
   bus_pid=$(sed -n 2p <<<"$bus_out")
   export DBUS_SESSION_BUS_ADDRESS
   # What a screen reader sets when it starts: the toolkits then open their
-  # accessibility bridges.
+  # accessibility bridges. An accessibility bus of at-spi2-core 2.62 or later
+  # has only IsEnabled, which they read as well.
+  local status property=ScreenReaderEnabled
+  status=$(timeout 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Introspectable.Introspect) || { echo "the accessibility bus did not start" >&2; exit 2; }
+  grep -q 'name="ScreenReaderEnabled"' <<<"$status" || property=IsEnabled
   timeout 20 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:$property variant:boolean:true \
     >/dev/null || { echo "the accessibility bus did not start" >&2; exit 2; }
 }
 
