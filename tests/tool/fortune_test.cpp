@@ -613,7 +613,8 @@ TEST_F(Fortunes, AFailedWriteNamesTheTargetAndLeavesNothing) {
 // The tool, started under ptrace and held at a system call of its own: at
 // the entry of the first call that is_it picks, or, with at_exit, once that
 // call has returned. Returns its process id there,
-// stopped, or -1 when it ended first. Other signals reach it as sent.
+// stopped, -1 when it ended first, or -2 when this system lets no process
+// be traced. Other signals reach it as sent.
 pid_t held_at(const std::vector<std::string>& args, const fs::path& cwd, const std::vector<std::string>& env,
               const std::function<bool(const __ptrace_syscall_info&)>& is_it, bool at_exit) {
     const pid_t pid = fork();
@@ -626,7 +627,8 @@ pid_t held_at(const std::vector<std::string>& args, const fs::path& cwd, const s
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (chdir(cwd.c_str()) != 0 || ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
         std::vector<char*> argv{const_cast<char*>(ZIDODI_QUOTES)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -637,7 +639,9 @@ pid_t held_at(const std::vector<std::string>& args, const fs::path& cwd, const s
         _exit(127);
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // at the exec
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 125) return -2;
+    if (!WIFSTOPPED(status)) return -1;  // else held at the exec
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     bool entered = false;
     int pass_on = 0;
@@ -713,6 +717,7 @@ TEST_F(Fortunes, ASignalDuringTheWriteLeavesNothingBehind) {
                 if (e.path().filename() != "f") fs::remove_all(e.path());
             write("zidodi.txt", old);
             const pid_t pid = held_at({"import", "--force", "-o", m.output, "f"}, dir_, env_, m.is_it, m.at_exit);
+            if (pid == -2) GTEST_SKIP() << "no process may be traced here (ptrace)";
             ASSERT_GT(pid, 0) << what << ": the run ended before that moment";
             ASSERT_EQ(kill(pid, sig), 0);
             ASSERT_EQ(ptrace(PTRACE_DETACH, pid, nullptr, 0), 0);
