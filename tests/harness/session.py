@@ -611,6 +611,10 @@ def main(argv):
     it. WORK "-" is a scratch folder of its own, removed at the end.
         session.py DESKTOP|weston-headless|x+weston-headless|weston-on-x WORK COMMAND...
     """
+    if len(argv) == 3 and argv[1] == "keyboard-files":
+        # For x_session.sh: the X server's options for the keyboard files.
+        print(" ".join(_keyboard_files(argv[2])))
+        return 0
     if len(argv) < 4 or (argv[1] not in DESKTOPS and argv[1] not in SERVERS):
         print(main.__doc__, file=sys.stderr)
         return 2

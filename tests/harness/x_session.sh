@@ -48,23 +48,12 @@
 x_pid=""
 wm_pid=""
 
-# xdotool presses a key together with the first modifiers its key type
-# names for the level the key is on, and xkeyboard-config 2.45 and later
-# name Alt and Ctrl for the function keys' plain level (so that they keep
-# those modifiers): every F1 would reach the program as Alt+F1. Where the
-# keyboard files do so, the server reads a copy whose function-key type
-# names neither, as the older files did; what the keys mean is unchanged.
-# Prints the server's option for that copy, or nothing.
+# The keyboard files the server reads: where xkeyboard-config would have
+# xdotool press F1 as Alt+F1, a copy that does not, made by the harness's
+# session (session.py, which tells why). Prints the server's option for that
+# copy, or nothing.
 x_keyboard_files() {
-  local xkb dir="$work/xkb" type='/type "CTRL\+ALT"/,/\};/'
-  local plain='^[[:space:]]*(map|preserve)\[(Alt|Control)\][[:space:]]*=[[:space:]]*(Level1|Alt|Control);'
-  xkb=$(realpath /usr/share/X11/xkb 2>/dev/null) || return 0
-  sed -nE "${type}p" "$xkb/types/pc" 2>/dev/null | grep -Eq "$plain" || return 0
-  if [ ! -e "$dir/types/pc" ]; then
-    rm -rf "$dir" && cp -rs "$xkb" "$dir" && rm "$dir/types/pc" &&
-      sed -E "${type}{/${plain}/d}" "$xkb/types/pc" >"$dir/types/pc" || return 0
-  fi
-  echo "-xkbdir $dir"
+  /usr/bin/python3 -B "$(dirname "${BASH_SOURCE[0]}")/session.py" keyboard-files "$work" 2>/dev/null || true
 }
 
 x_start() {
