@@ -372,10 +372,10 @@ std::size_t FortuneReader::piece(std::size_t index, std::size_t size) const {
 bool FortuneReader::repeat_of_kept(const std::string& text, std::uint64_t hash) const {
     const auto [from, to] = kept_by_hash_.equal_range(hash);
     for (auto it = from; it != to; ++it)
-        if (kept_[it->second].text == text) return true;
+        if (it->second->text == text) return true;
     if (from == to) return false;
     // Another text of the same hash: the rare case, looked for one by one.
-    return std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.text == text; });
+    return std::any_of(kept_.begin(), kept_.end(), [&](const std::unique_ptr<Kept>& k) { return k->text == text; });
 }
 
 bool FortuneReader::remembered(std::uint64_t hash) const {
@@ -442,48 +442,55 @@ void FortuneReader::quote_done() {
 }
 
 void FortuneReader::take_candidate(std::uint64_t hash) {
-    Kept k{std::move(converter_.text()), converter_.changes(), hash};
+    auto k = std::make_unique<Kept>(Kept{std::move(converter_.text()), converter_.changes(), hash});
     if (!options_.shuffle) {
         if (full_) {
             ++tally_.past_limit;
             return;
         }
-        const std::size_t p = piece(kept_.size(), k.text.size());
+        const std::size_t p = piece(kept_.size(), k->text.size());
         if (kept_bytes_ + p > static_cast<std::size_t>(MAXQUOTEFILE)) {
             full_ = true;
             ++tally_.past_limit;
             return;
         }
         kept_bytes_ += p;
-        kept_by_hash_.emplace(k.hash, kept_.size());
+        kept_by_hash_.emplace(hash, k.get());
         kept_.push_back(std::move(k));
         return;
     }
     // A sample: each quote draws a number, and the collection takes them
     // in the order of their draws while they fit. Only those that can still
     // be among them are kept: the draws before the first that did not fit.
-    k.key = draw_();
-    k.order = candidates_;
+    k->key = draw_();
+    k->order = candidates_;
     const auto before = [](std::uint64_t key_a, std::uint64_t order_a, std::uint64_t key_b, std::uint64_t order_b) {
         return key_a < key_b || (key_a == key_b && order_a < order_b);
     };
-    if (!before(k.key, k.order, breaker_key_, breaker_order_)) return;
-    const auto at = std::upper_bound(kept_.begin(), kept_.end(), k, [&](const Kept& a, const Kept& b) {
-        return before(a.key, a.order, b.key, b.order);
+    if (!before(k->key, k->order, breaker_key_, breaker_order_)) return;
+    const auto at = std::upper_bound(kept_.begin(), kept_.end(), k, [&](const auto& a, const auto& b) {
+        return before(a->key, a->order, b->key, b->order);
     });
+    kept_by_hash_.emplace(hash, k.get());
     kept_.insert(at, std::move(k));
     std::size_t bytes = 2;
     for (std::size_t i = 0; i < kept_.size(); ++i) {
-        bytes += piece(i, kept_[i].text.size());
+        bytes += piece(i, kept_[i]->text.size());
         if (bytes > static_cast<std::size_t>(MAXQUOTEFILE)) {
-            breaker_key_ = kept_[i].key;
-            breaker_order_ = kept_[i].order;
+            breaker_key_ = kept_[i]->key;
+            breaker_order_ = kept_[i]->order;
+            for (std::size_t j = i; j < kept_.size(); ++j) {
+                auto [from, to] = kept_by_hash_.equal_range(kept_[j]->hash);
+                for (auto it = from; it != to; ++it)
+                    if (it->second == kept_[j].get()) {
+                        kept_by_hash_.erase(it);
+                        break;
+                    }
+            }
             kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i), kept_.end());
             break;
         }
     }
-    kept_by_hash_.clear();
-    for (std::size_t i = 0; i < kept_.size(); ++i) kept_by_hash_.emplace(kept_[i].hash, i);
 }
 
 std::string FortuneReader::collection(long& taken) {
@@ -494,8 +501,8 @@ std::string FortuneReader::collection(long& taken) {
             tally_.empty_999 = true;
         }
         if (i > 0) text += "* ";
-        text += kept_[i].text;
-        const QuoteChanges& c = kept_[i].changes;
+        text += kept_[i]->text;
+        const QuoteChanges& c = kept_[i]->changes;
         tally_.changes.stars += c.stars;
         tally_.changes.controls += c.controls;
         tally_.changes.overstrikes += c.overstrikes;
@@ -632,12 +639,16 @@ std::string FortuneReader::take_source(ByteSource& raw, const std::string& name,
 
     // The first bytes, as many as a fortune file has as a rule: its
     // encoding is told from them, or from all of it when they are all.
-    if (look_.size() < kLookAhead) look_.resize(kLookAhead);
-    char* const look_data = look_.data();
+    // Its buffer grows as far as an input needs, and is kept for the next.
+    if (look_.size() < kChunk) look_.resize(kChunk);
     std::size_t look_size = 0;
     bool whole = false;
-    while (look_size < kLookAhead) {
-        const long n = source->read(look_data + look_size, kLookAhead - look_size);
+    for (;;) {
+        if (look_size == look_.size()) {
+            if (look_.size() >= kLookAhead) break;
+            look_.resize(std::min(kLookAhead, look_.size() * 2));
+        }
+        const long n = source->read(look_.data() + look_size, look_.size() - look_size);
         if (n < 0) return read_error();
         if (n == 0) {
             whole = true;
@@ -645,6 +656,7 @@ std::string FortuneReader::take_source(ByteSource& raw, const std::string& name,
         }
         look_size += static_cast<std::size_t>(n);
     }
+    char* const look_data = look_.data();
     const std::string_view look(look_data, look_size);
     if (gzip && look.compare(0, 2, "\x1F\x8B") == 0)
         return "cannot read " + name + ": it is gzip-compressed twice; give it uncompressed once, as in gzip -dc " +

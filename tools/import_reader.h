@@ -112,7 +112,6 @@ private:
     bool remembered(std::uint64_t hash) const;
     void remember(std::uint64_t hash);
     void take_candidate(std::uint64_t hash);
-    void forget(const Kept& k);
     std::size_t piece(std::size_t index, std::size_t size) const;
 
     ReadOptions options_;
@@ -122,8 +121,8 @@ private:
     std::vector<std::uint64_t> hashes_;
     std::size_t hash_count_ = 0;
     // The quotes kept, by hash, for an exact repeat check.
-    std::unordered_multimap<std::uint64_t, std::size_t> kept_by_hash_;
-    std::vector<Kept> kept_;      // in the collection's order
+    std::unordered_multimap<std::uint64_t, const Kept*> kept_by_hash_;
+    std::vector<std::unique_ptr<Kept>> kept_;  // in the collection's order
     std::size_t kept_bytes_ = 2;  // of the collection they make, with its first line break and last '*'
     bool full_ = false;           // the first quotes: one did not fit, nothing more will be taken
     std::uint64_t breaker_key_ = UINT64_MAX, breaker_order_ = UINT64_MAX;  // --shuffle: the first drawn that did not fit
