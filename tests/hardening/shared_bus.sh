@@ -10,8 +10,8 @@ for tool in dbus-launch strace; do
   command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/deps.sh)"; exit 77; }
 done
 work=$(mktemp -d /tmp/zidodi-shared-bus-XXXXXX)
-bus_pid=""
-on_exit='[ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null; rm -rf "$work"'
+bus_pid="" launcher_pids=""
+on_exit='[ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null; [ -n "$launcher_pids" ] && kill $launcher_pids 2>/dev/null; rm -rf "$work"'
 . "$(dirname "$0")/../../tests/harness/x_session.sh"
 
 . "$(dirname "$0")/traced_run.sh"
@@ -22,6 +22,13 @@ machine=$(cat /var/lib/dbus/machine-id 2>/dev/null || cat /etc/machine-id)
 # The way the D-Bus library starts a bus for a display, as an earlier program did.
 eval "$(dbus-launch --autolaunch="$machine" --sh-syntax --close-stderr)"
 bus_pid=${DBUS_SESSION_BUS_PID:-}
+# dbus-launch leaves a process of its own behind to watch the display, which
+# need not see the display go: it ends with the test. It is known by that
+# display, this test's own.
+for p in /proc/[0-9]*; do
+  [ "$(cat "$p/comm" 2>/dev/null)" = dbus-launch ] && tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" &&
+    launcher_pids="$launcher_pids ${p#/proc/}"
+done
 socket=${DBUS_SESSION_BUS_ADDRESS#unix:path=}
 socket=${socket%%,*}
 unset DBUS_SESSION_BUS_ADDRESS DBUS_SESSION_BUS_PID DBUS_SESSION_BUS_WINDOWID
