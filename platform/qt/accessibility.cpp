@@ -180,6 +180,12 @@ void install_accessibility() {
     (void)installed;
 }
 
+void renew_accessible(QWidget& widget) {
+    if (!QAccessible::isActive()) return;
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
 MenuItemAction::MenuItemAction(const QString& resource_text, QObject* parent)
     : QAction(resource_text, parent) {
     const qsizetype tab = resource_text.indexOf(QLatin1Char('\t'));

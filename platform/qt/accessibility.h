@@ -14,6 +14,13 @@ namespace platform::qt {
 // Puts our accessible objects in front of Qt's own; once per process.
 void install_accessibility();
 
+// Called at the end of a constructor of a widget with an accessible object
+// of our own: with a reader already on, Qt 6.11 makes the widget's
+// accessible object while QWidget's constructor runs, when it is not yet
+// the program's widget, and would keep that plain one for good. It goes,
+// so that the next look-up makes ours.
+void renew_accessible(QWidget& widget);
+
 // A menu item of the program's menu: the resource's text is what the menu
 // shows; a reader gets the label without mnemonic marks and the key apart.
 class MenuItemAction final : public QAction {

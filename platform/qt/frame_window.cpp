@@ -64,6 +64,7 @@ ClientArea::ClientArea(HWND hwnd, int background_colour, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    renew_accessible(*this);
 }
 
 // Every paint erases with the class background and then lets the window
@@ -146,6 +147,7 @@ FrameWindow::FrameWindow(const WindowSetup& setup) : QWidget(nullptr), hwnd_(set
     layout->addWidget(client_);
     place(setup.frame);
     client_->setFocus();
+    renew_accessible(*this);
 }
 
 // The menu items carry the resource's own text: '&' gives the mnemonic and
