@@ -99,17 +99,23 @@ class TheProgramsLog(unittest.TestCase):
         self.assertEqual(box.geometry, (0, 0, 286, 114))
 
     def test_the_dialog_is_told_modal_the_way_the_compositor_offers(self):
-        for path, gtk, dialog in [(LOG_121, True, False), (LOG_123, False, True)]:
+        # The 1.23 log is of the program asking a second time for the dialog
+        # Qt 6.8 had made already, which mutter ended the connection for: the
+        # count is what shows it.
+        for path, gtk, dialog, requests in [(LOG_121, True, False, (1, 0)), (LOG_123, False, True, (0, 2))]:
             with self.subTest(log=os.path.basename(path)):
                 w = wl.Wire(path)
                 self.assertEqual((w.offered("gtk_shell1"), w.offered("xdg_wm_dialog_v1")), (True, dialog))
                 main, search = w.window("KIRVA"), w.window("Search Word")
                 told = w.told(search.surface, search.toplevel)
                 self.assertEqual((told["gtk_modal"], told["dialog_modal"]), (gtk, dialog))
+                self.assertEqual((told["gtk_surfaces"], told["xdg_dialogs"]), requests)
                 self.assertTrue(told["first_frame"] and told["modal_before_first_frame"])
                 self.assertIsNone(told["decoration"])  # mutter offers no xdg-decoration
                 told = w.told(main.surface, main.toplevel)
                 self.assertFalse(told["gtk_modal"] or told["dialog_modal"])
+                self.assertEqual((told["gtk_surfaces"], told["xdg_dialogs"]), (0, 0))
+
 
     def test_keyboard(self):
         w = wl.Wire(LOG_121)
@@ -168,7 +174,8 @@ class ReadAsItGrows(unittest.TestCase):
         wl.serve(LOG_123, questions, answers)
         self.assertEqual(answers.getvalue().splitlines(), [
             "1", "0",
-            "first_frame=1 gtk_modal=0 dialog_modal=1 modal_before_first_frame=1 decoration=-1",
+            "first_frame=1 gtk_modal=0 dialog_modal=1 modal_before_first_frame=1 gtk_surfaces=0 xdg_dialogs=2"
+            " decoration=-1",
             "1", "0", "0", "353", "2 0"])
 
 

@@ -319,12 +319,17 @@ class Wire:
         told = {"first_frame": frame is not None, "gtk_modal": False, "dialog_modal": False,
                 "modal_before_first_frame": False, "decoration": None}
         modal = None
-        for g in self._made_for("gtk_shell1", "get_gtk_surface", "gtk_surface1", surface):
+        # A second request for one window is a protocol error that ends the
+        # connection: each must be asked for once at the most.
+        gtk = self._made_for("gtk_shell1", "get_gtk_surface", "gtk_surface1", surface)
+        dialogs = self._made_for("xdg_wm_dialog_v1", "get_xdg_dialog", "xdg_dialog_v1", toplevel)
+        told["gtk_surfaces"], told["xdg_dialogs"] = len(gtk), len(dialogs)
+        for g in gtk:
             m = g.first("set_modal")
             if m:
                 told["gtk_modal"], modal = True, m
                 break
-        for d in self._made_for("xdg_wm_dialog_v1", "get_xdg_dialog", "xdg_dialog_v1", toplevel):
+        for d in dialogs:
             m = d.first("set_modal")
             if m:
                 told["dialog_modal"], modal = True, m
@@ -376,7 +381,7 @@ class Wire:
 # --- The coprocess ---------------------------------------------------------
 # One question a line on stdin, one answer a line on stdout:
 #   offered INTERFACE              1 or 0
-#   told SURFACE TOPLEVEL          first_frame=B gtk_modal=B dialog_modal=B
+#   told SURFACE TOPLEVEL          first_frame=B gtk_modal=B dialog_modal=B gtk_surfaces=N xdg_dialogs=N
 #                                  modal_before_first_frame=B decoration=N (-1: none)
 #   answered SURFACE               1 if the surface's last frame was answered or it
 #                                  asked for none, else 0

@@ -42,6 +42,8 @@ struct Told {
     bool gtk_modal = false;
     bool dialog_modal = false;
     bool modal_before_first_frame = false;
+    int gtk_surfaces = 0;  // requests for the window's gtk_surface1 and xdg_dialog_v1: once at the most
+    int xdg_dialogs = 0;
     std::optional<int> decoration_mode;  // what the compositor answered, if asked
 };
 
@@ -57,6 +59,8 @@ Told what_was_told(QWindow* window) {
         else if (key == "gtk_modal") t.gtk_modal = value;
         else if (key == "dialog_modal") t.dialog_modal = value;
         else if (key == "modal_before_first_frame") t.modal_before_first_frame = value;
+        else if (key == "gtk_surfaces") t.gtk_surfaces = value;
+        else if (key == "xdg_dialogs") t.xdg_dialogs = value;
         else if (key == "decoration" && value >= 0) t.decoration_mode = value;
     }
     return t;
@@ -89,6 +93,10 @@ void expect_told_as_due(QWidget* w, bool modal, const char* what) {
     const Told t = what_was_told(w->windowHandle());
     EXPECT_EQ(t.dialog_modal, modal && dialog_extension);
     EXPECT_EQ(t.gtk_modal, modal && gtk_shell && !dialog_extension);
+    // Whoever marks it, Qt itself (6.8 and later) or the program, asks once:
+    // a second request is a protocol error that ends the connection.
+    EXPECT_EQ(t.xdg_dialogs, modal && dialog_extension ? 1 : 0);
+    EXPECT_EQ(t.gtk_surfaces, modal && gtk_shell && !dialog_extension ? 1 : 0);
     if (modal && (dialog_extension || gtk_shell)) {
         EXPECT_TRUE(t.modal_before_first_frame);
     }
@@ -152,6 +160,28 @@ TEST_P(DialogTold, TheDialogIsModalForTheMainWindow) {
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->windowHandle()->transientParent(), frame()->windowHandle());
             expect_told_as_due(d, true, name);
+            QTest::keyClick(d, Qt::Key_Escape);
+        },
+        [&] { press(Qt::Key_Escape, Qt::ShiftModifier); },
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// A dialog that shows itself again (as it does where the compositor will not
+// activate it after a click on its disabled owner) is a new window for the
+// compositor, and is marked again, once.
+TEST_P(DialogTold, TheDialogShownAgainIsMarkedAgain) {
+    write_collection("*\r\nOnly this.\r\n*");
+    const auto [key, name] = GetParam();
+    const int status = run({
+        [&, key = key] { press(key); },
+        [&, name = name] {
+            QDialog* d = shown_dialog();
+            ASSERT_NE(d, nullptr);
+            expect_told_as_due(d, true, name);
+            d->hide();
+            d->show();
+            expect_told_as_due(d, true, (std::string(name) + ", shown again").c_str());
             QTest::keyClick(d, Qt::Key_Escape);
         },
         [&] { press(Qt::Key_Escape, Qt::ShiftModifier); },
