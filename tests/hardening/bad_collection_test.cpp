@@ -68,6 +68,9 @@ struct BadCase {
     // no lines it must print nothing.
     int check_status = 1;
     std::vector<std::string> check_lines;
+    // What check says where it cannot open the file: the system's words, not
+    // the program's box.
+    std::string check_error = {};
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -126,15 +129,19 @@ std::string words(int n) {
 std::vector<BadCase> bad_cases() {
     std::vector<BadCase> cases;
     const Box e2 = file_error(2);
-    cases.push_back({"missing", {}, e2, 0, "", {}, 1, {}});
-    cases.push_back({"directory", [](const fs::path& f) { fs::create_directory(f); }, file_error(21), 0, "", {}, 1, {}});
+    const std::string missing = "cannot open zidodi.txt: No such file or directory where the program looks "
+                                "(zidodi-quotes where names the folders)";
+    const std::string not_regular = "cannot open zidodi.txt: it is not a regular file (a FIFO, a device or a socket)";
+    cases.push_back({"missing", {}, e2, 0, "", {}, 1, {}, missing});
+    cases.push_back({"directory", [](const fs::path& f) { fs::create_directory(f); }, file_error(21), 0, "", {}, 1, {},
+                     "cannot open zidodi.txt: Is a directory"});
     cases.push_back({"fifo", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); }, file_error(6), 0, "",
-                     {}, 1, {}});
+                     {}, 1, {}, not_regular});
     cases.push_back({"link_to_dev_zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
-                     file_error(6), 0, "", {}, 1, {}});
+                     file_error(6), 0, "", {}, 1, {}, not_regular});
     cases.push_back({"link_to_nothing",
                      [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone.txt", f); }, e2, 0, "", {}, 1,
-                     {}});
+                     {}, missing});
     cases.push_back({"zero_bytes", bytes(""), std::nullopt, 7, "", {}, 1,
                      {empty_draw(0, 0), missing_from(1, 0, 0), summary(0, 0, 0)}});
 
@@ -292,7 +299,9 @@ TEST_P(BadCollection, CheckReportsIt) {
     if (c.make) c.make(here() / "zidodi.txt");
     const tool_test::ToolRun r = tool({"check"});
     EXPECT_EQ(r.status, c.check_status) << r.out << r.err;
-    EXPECT_EQ(r.err, c.box ? as_tool_line(*c.box) : "");
+    EXPECT_EQ(r.err, !c.check_error.empty() ? "zidodi-quotes: " + c.check_error + "\n"
+                     : c.box                  ? as_tool_line(*c.box)
+                                              : "");
     if (c.check_lines.empty()) {
         EXPECT_EQ(r.out, "");
     }
@@ -340,7 +349,7 @@ TEST_F(Hardening, AnUnreadableCollectionIsAFileError) {
 
     const tool_test::ToolRun r = tool({"check"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, as_tool_line(e13));
+    EXPECT_EQ(r.err, "zidodi-quotes: cannot open zidodi.txt: Permission denied\n");
     EXPECT_EQ(r.out, "");
 }
 
