@@ -14,8 +14,8 @@ namespace platform::qt {
 // Puts our accessible objects in front of Qt's own; once per process.
 void install_accessibility();
 
-// Called at the end of a constructor of a widget with an accessible object
-// of our own: with a reader already on, Qt 6.11 makes the widget's
+// Called at the end of the constructor of a child widget with an accessible
+// object of our own: with a reader already on, Qt 6.11 makes a child's
 // accessible object while QWidget's constructor runs, when it is not yet
 // the program's widget, and would keep that plain one for good. It goes,
 // so that the next look-up makes ours.

@@ -147,7 +147,6 @@ FrameWindow::FrameWindow(const WindowSetup& setup) : QWidget(nullptr), hwnd_(set
     layout->addWidget(client_);
     place(setup.frame);
     client_->setFocus();
-    renew_accessible(*this);
 }
 
 // The menu items carry the resource's own text: '&' gives the mnemonic and
