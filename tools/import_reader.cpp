@@ -212,6 +212,7 @@ struct Utf8Check {
 // which way round. "" when the bytes do not look like it.
 std::string utf16_without_mark(std::string_view look) {
     const std::size_t n = std::min<std::size_t>(look.size(), 65536) & ~std::size_t{1};
+    if (!std::memchr(look.data(), 0, n)) return "";
     std::size_t le = 0, be = 0, breaks = 0, nul_units = 0;
     for (std::size_t i = 0; i + 1 < n; i += 2) {
         const char a = look[i], b = look[i + 1];
@@ -746,8 +747,12 @@ std::string FortuneReader::take_source(ByteSource& raw, const std::string& name,
     // Text of one-byte characters has no NUL bytes but by mistake; one in
     // eight is UTF-16 of Latin letters whose line breaks did not tell it.
     const std::string_view sample = look.substr(0, 65536);
-    if (!sample.empty() && static_cast<std::size_t>(std::count(sample.begin(), sample.end(), '\0')) * 8 >= sample.size())
-        return "cannot read " + name + ": " + kNotText;
+    std::size_t nuls = 0;
+    for (const char* z = sample.data(); (z = static_cast<const char*>(std::memchr(z, 0, sample.size() -
+                                                                                     static_cast<std::size_t>(z - sample.data()))));
+         ++z)
+        ++nuls;
+    if (!sample.empty() && nuls * 8 >= sample.size()) return "cannot read " + name + ": " + kNotText;
 
     // UTF-8 when it all is, else Windows-1252: told from all of it, read
     // again when the input can be; a pipe longer than the look-ahead is
