@@ -288,7 +288,10 @@ def main():
         fault("menu items read %r, not %r" % (got, want))
 
     events = Events(announces)
-    pump(1.0)  # the program learns that someone listens
+    # The registry tells the program of the new listener before it answers
+    # the registration, and the program takes what comes in its order: once
+    # it has answered a question asked after that, it knows who listens.
+    text_of(label)
     # Two draws within one second give the same quote: press F2 a second
     # apart until another quote comes.
     focus("KIRVA")
