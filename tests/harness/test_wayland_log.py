@@ -148,6 +148,29 @@ class TheProgramsLog(unittest.TestCase):
         found = wl.Wire(lines=late).destroyed_windows()
         self.assertEqual([(f[0].id, f[3]) for f in found][-1], (39, None))
 
+    def test_a_window_shown_again_on_its_surface_has_no_frame_yet(self):
+        # Qt 6.11 (libwayland 1.26): the About box hidden and shown again,
+        # a new toplevel on the surface that had drawn before.
+        lines = [
+            '[22:59:55.000001] {Default Queue}  -> xdg_wm_base#3.get_xdg_surface(new id xdg_surface#45, wl_surface#36)',
+            '[22:59:55.000002] {Default Queue}  -> xdg_surface#45.get_toplevel(new id xdg_toplevel#46)',
+            '[22:59:55.000003] {Default Queue}  -> xdg_toplevel#46.set_title("ABOUT KIRVA")',
+            '[22:59:55.000004] {Default Queue}  -> wl_surface#36.attach(wl_buffer#56, 0, 0)',
+            '[22:59:55.000005] {Default Queue}  -> xdg_toplevel#46.destroy()',
+            '[22:59:55.000006] {Default Queue}  -> wl_surface#36.attach(nil, 0, 0)',
+            '[22:59:55.000007] {Default Queue}  -> xdg_wm_base#3.get_xdg_surface(new id xdg_surface#57, wl_surface#36)',
+            '[22:59:55.000008] {Default Queue}  -> xdg_surface#57.get_toplevel(new id xdg_toplevel#49)',
+            '[22:59:55.000009] {Default Queue}  -> xdg_toplevel#49.set_title("ABOUT KIRVA")',
+        ]
+        w = wl.Wire(lines=lines)
+        first, again = w.titled("ABOUT KIRVA")
+        self.assertIs(first.surface, again.surface)
+        self.assertTrue(w.told(first.surface, first.toplevel)["first_frame"])
+        self.assertFalse(w.told(again.surface, again.toplevel)["first_frame"])
+        w = wl.Wire(lines=lines + ['[22:59:55.000010] {Default Queue}  -> wl_surface#36.attach(wl_buffer#56, 0, 0)'])
+        again = w.titled("ABOUT KIRVA")[1]
+        self.assertTrue(w.told(again.surface, again.toplevel)["first_frame"])
+
 
 class ReadAsItGrows(unittest.TestCase):
     def test_a_line_counts_once_it_is_whole(self):

@@ -314,8 +314,11 @@ class Wire:
         """What the compositor was told of one window (its wl_surface and
         xdg_toplevel objects): its first frame, whether it was marked modal
         (gtk_shell1 or xdg_wm_dialog_v1) and when, and the decoration mode
-        the compositor answered."""
-        frame = next((m for m in surface.sent("attach") if m.objects and m.objects[0] is not None), None)
+        the compositor answered. Qt 6.11 gives a window shown again a new
+        xdg_toplevel on the wl_surface it had: its first frame is the first
+        after that toplevel was made."""
+        frame = next((m for m in surface.sent("attach")
+                      if m.objects and m.objects[0] is not None and m.line > toplevel.made), None)
         told = {"first_frame": frame is not None, "gtk_modal": False, "dialog_modal": False,
                 "modal_before_first_frame": False, "decoration": None}
         modal = None
