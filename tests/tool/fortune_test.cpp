@@ -365,6 +365,10 @@ TEST_F(Fortunes, HostileInputsEndInBoundedMemory) {
         {"an_endless_pipe_of_quotes",
          {"i=0; while :; do echo \"Quote $i\"; echo %; i=$((i+1)); done | " + tool + " import -o out.txt -"}, true, "",
          0, "; not read on once the collection was full: standard input\n"},
+        {"a_fifo_fed_for_ever",
+         {"mkfifo fifo && { (i=0; while :; do echo \"Quote $i\"; echo %; i=$((i+1)); done > fifo) & } && " + tool +
+          " import -o fifo.txt fifo; s=$?; wait; exit $s"},
+         true, "", 0, "; not read on once the collection was full: fifo\n"},
         {"gzip_inside_gzip", {"import", "twice.gz"}, false, "", 1,
          "zidodi-quotes: cannot read twice.gz: it is gzip-compressed twice; give it uncompressed once, as in gzip "
          "-dc twice.gz | zidodi-quotes import -\n"},
