@@ -7,6 +7,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/deps.sh"
 jobs=$(nproc)
 ran=() passed=0 skipped=0  # a line per build: how many tests ran there; how many in all
+took=()  # a line per part: how long it took
+
+timed() {  # what, command...
+  local what=$1 start=$SECONDS
+  shift
+  "$@"
+  took+=("$what took $((SECONDS - start)) s")
+}
 
 build_and_test() {  # folder, the tests to run (a ctest -R pattern, "" for all), extra cmake options...
   local dir=$1 tests=$2 count skips; shift 2
@@ -27,18 +35,18 @@ build_and_test() {  # folder, the tests to run (a ctest -R pattern, "" for all),
   echo "test.sh: ${ran[-1]}"
 }
 
-build_and_test "$top/build-sanitize" "" -DCMAKE_BUILD_TYPE=Debug -DZIDODI_SANITIZE=ON -DZIDODI_BENCH=OFF
-build_and_test "$top/build" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+timed "the sanitizer build and its tests" build_and_test "$top/build-sanitize" "" -DCMAKE_BUILD_TYPE=Debug -DZIDODI_SANITIZE=ON -DZIDODI_BENCH=OFF
+timed "the normal build and its tests" build_and_test "$top/build" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # With link-time optimisation, which compiles the whole program again at the
 # link: it must build, and start and run as the smoke tests drive it.
-build_and_test "$top/build-lto" '^smoke_' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+timed "the LTO build and its smoke tests" build_and_test "$top/build-lto" '^smoke_' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=ON -DZIDODI_BENCH=OFF
 
 # The Debian package from the normal build: installed, run under Xvfb, removed.
-bash "$top/scripts/package-check.sh" "$top/build"
+timed "the package check" bash "$top/scripts/package-check.sh" "$top/build"
 
 # The store's fuzz target for a bounded time on the kept corpus.
-bash "$top/scripts/fuzz.sh" "${ZIDODI_FUZZ_SECONDS:-60}"
+timed "the fuzz run" bash "$top/scripts/fuzz.sh" "${ZIDODI_FUZZ_SECONDS:-60}"
 
-printf 'test.sh: %s\n' "${ran[@]}"
+printf 'test.sh: %s\n' "${took[@]}" "${ran[@]}"
 echo "test.sh: $passed passed, 0 failed, $skipped skipped"
