@@ -67,7 +67,8 @@ export SPEECHD_ADDRESS="unix_socket:$work/run/speechd.sock"
 env "$mark" speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/run/speechd.sock" \
   -P "$work/run/speechd.pid" >"$work/speechd.out" 2>&1 &
 speech_pid=$!
-for i in $(seq 100); do [ -S "$work/run/speechd.sock" ] && break; sleep 0.1; done
+speech_socket() { [ -S "$work/run/speechd.sock" ] || ! kill -0 "$speech_pid" 2>/dev/null; }
+wait_until 30 speech_socket
 [ -S "$work/run/speechd.sock" ] || { echo "speech-dispatcher did not start" >&2; cat "$work/speechd.out" >&2; exit 2; }
 
 # Orca with its own settings folder: the defaults, written on its first start.

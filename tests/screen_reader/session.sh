@@ -22,18 +22,17 @@ marked_processes() {
   done
 }
 
+none_marked() { [ -z "$(marked_processes)" ]; }
 end_session() {
-  local i left
+  local i
   eval "${session_exit:-:}"
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-  for i in $(seq 30); do
-    left=$(marked_processes)
-    [ -z "$left" ] && break
-    sleep 0.1
-  done
-  for i in $left; do kill -TERM "$i" 2>/dev/null; done
-  sleep 0.3
-  for i in $(marked_processes); do kill -KILL "$i" 2>/dev/null; done
+  # What the bus started ends with it; what is left is asked to end, then
+  # made to.
+  if ! wait_until 3 none_marked; then
+    for i in $(marked_processes); do kill -TERM "$i" 2>/dev/null; done
+    wait_until 2 none_marked || for i in $(marked_processes); do kill -KILL "$i" 2>/dev/null; done
+  fi
   rm -rf "$work"
 }
 
