@@ -16,7 +16,6 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 import matrix
 import session
@@ -126,16 +125,7 @@ class Road:
         if not matrix.QUOTE.match(first):
             self.fail('Ctrl+C copied "%s", not the quote shown' % first)
 
-        # F2: another quote. Two draws in one clock second give the same
-        # quote, so each try waits for the clock's next second.
-        second = first
-        for _ in range(3):
-            now = int(time.time())
-            waits.wait_until(lambda: int(time.time()) > now, 2, every=0.05)
-            xwin.xdotool("key", "F2")
-            second = self.copy(second)
-            if second != first:
-                break
+        second = matrix.another_quote(self.copy, first)
         if second == first:
             self.fail('F2 showed no other quote than "%s"' % first)
         if not matrix.QUOTE.match(second):

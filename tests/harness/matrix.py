@@ -64,6 +64,22 @@ def collection():
     return b"\r\nQuote number 0\r\n*" + b"".join(b"\r\nQuote number %d\r\n*" % k for k in range(1, 111))
 
 
+
+def another_quote(copy, first):
+    """F2 until the quote shown is another than the first, read back by
+    copy(the text last read); returns the last read. Two draws in one clock
+    second give the same quote, so each try waits for the clock's next
+    second."""
+    second = first
+    for _ in range(3):
+        now = int(time.time())
+        waits.wait_until(lambda: int(time.time()) > now, 2, every=0.05)
+        xwin.xdotool("key", "F2")
+        second = copy(second)
+        if second != first:
+            break
+    return second
+
 class Matrix:
     def __init__(self, desktop, s, work):
         self.desktop, self.s, self.work = desktop, s, work
@@ -423,16 +439,7 @@ class Matrix:
         if not QUOTE.match(first):
             self.fail('Ctrl+C copied "%s", not the quote shown' % first)
 
-        # F2: another quote. Two draws in one clock second give the same
-        # quote, so each try waits for the clock's next second.
-        second = first
-        for _ in range(3):
-            now = int(time.time())
-            waits.wait_until(lambda: int(time.time()) > now, 2, every=0.05)
-            xwin.xdotool("key", "F2")
-            second = self.copied(QUOTE.pattern, first)
-            if second != first:
-                break
+        second = another_quote(lambda before: self.copied(QUOTE.pattern, before), first)
         if second == first:
             self.fail('F2 showed no other quote than "%s"' % first)
 

@@ -621,27 +621,8 @@ TEST_F(Fortunes, AFailedWriteNamesTheTargetAndLeavesNothing) {
 // be traced. Other signals reach it as sent.
 pid_t held_at(const std::vector<std::string>& args, const fs::path& cwd, const std::vector<std::string>& env,
               const std::function<bool(const __ptrace_syscall_info&)>& is_it, bool at_exit) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (chdir(cwd.c_str()) != 0) _exit(126);
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
-        std::vector<char*> argv{const_cast<char*>(ZIDODI_QUOTES)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execve(ZIDODI_QUOTES, argv.data(), envp.data());
-        _exit(127);
-    }
+    const pid_t pid = tool_test::start_program(ZIDODI_QUOTES, args, cwd, env,
+                                               [] { return ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0; });
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 125) return -2;

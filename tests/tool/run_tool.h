@@ -96,9 +96,11 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
 
 // Starts the program with its standard streams on /dev/null and every
 // signal as a shell leaves it (at its default, none held); returns its
-// process id, for a test that acts on it while it runs.
+// process id, for a test that acts on it while it runs. in_child, when
+// given, runs in the child just before the exec; where it fails the child
+// ends with status 125.
 inline pid_t start_program(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                           const std::vector<std::string>& env) {
+                           const std::vector<std::string>& env, const std::function<bool()>& in_child = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR);
@@ -110,6 +112,7 @@ inline pid_t start_program(const std::string& program, const std::vector<std::st
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (chdir(cwd.c_str()) != 0) _exit(126);
+        if (in_child && !in_child()) _exit(125);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

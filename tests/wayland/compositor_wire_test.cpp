@@ -150,7 +150,7 @@ TEST_F(CompositorTold, OurMinimiseAsksTheCompositor) {
 
 class DialogTold : public GuiTest, public ::testing::WithParamInterface<std::pair<Qt::Key, const char*>> {};
 
-TEST_P(DialogTold, TheDialogIsModalForTheMainWindow) {
+TEST_P(DialogTold, TheDialogIsModalForTheMainWindowEachTimeItIsShown) {
     write_collection("*\r\nOnly this.\r\n*");
     const auto [key, name] = GetParam();
     const int status = run({
@@ -160,25 +160,9 @@ TEST_P(DialogTold, TheDialogIsModalForTheMainWindow) {
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->windowHandle()->transientParent(), frame()->windowHandle());
             expect_told_as_due(d, true, name);
-            QTest::keyClick(d, Qt::Key_Escape);
-        },
-        [&] { press(Qt::Key_Escape, Qt::ShiftModifier); },
-    });
-    EXPECT_EQ(status, 0);
-}
-
-// A dialog that shows itself again (as it does where the compositor will not
-// activate it after a click on its disabled owner) is a new window for the
-// compositor, and is marked again, once.
-TEST_P(DialogTold, TheDialogShownAgainIsMarkedAgain) {
-    write_collection("*\r\nOnly this.\r\n*");
-    const auto [key, name] = GetParam();
-    const int status = run({
-        [&, key = key] { press(key); },
-        [&, name = name] {
-            QDialog* d = shown_dialog();
-            ASSERT_NE(d, nullptr);
-            expect_told_as_due(d, true, name);
+            // Shown again (as it shows itself where the compositor will not
+            // activate it after a click on its disabled owner), it is a new
+            // window for the compositor, and is marked again, once.
             d->hide();
             d->show();
             expect_told_as_due(d, true, (std::string(name) + ", shown again").c_str());
