@@ -11,10 +11,64 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <unicode/ubidi.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace platform::qt {
 namespace {
+
+// A character's left and right edge in its line, from the line's left end.
+struct Edges {
+    int left;
+    int right;
+};
+
+// Each character's edges as the painter draws the line: the line in its
+// own direction, each run of one direction in its own order (in a
+// right-to-left line the first character at the right end, a number in it
+// left to right), so the text itself stays in the order it was written.
+// Within a run a character is measured as part of the run, so that kerning
+// between two letters leaves no gap or overlap between their boxes. A mark
+// drawn on a letter has the letter's box.
+std::vector<Edges> character_edges(const SpokenLine& line, const QFont& font) {
+    const QString& text = line.text;
+    std::vector<Edges> out(static_cast<std::size_t>(text.size()), Edges{0, 0});
+    const QFontMetrics metrics(font);
+    struct Run {
+        int start, length;
+        bool right_to_left;
+    };
+    std::vector<Run> runs;
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi* bidi = ubidi_open();
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()),
+                  line.right_to_left ? 1 : 0, nullptr, &status);
+    const int32_t count = U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : 0;
+    for (int32_t i = 0; U_SUCCESS(status) && i < count; ++i) {
+        int32_t start = 0, length = 0;
+        const UBiDiDirection d = ubidi_getVisualRun(bidi, i, &start, &length);
+        runs.push_back({start, length, d == UBIDI_RTL});
+    }
+    ubidi_close(bidi);
+    if (runs.empty()) runs.push_back({0, static_cast<int>(text.size()), line.right_to_left});
+    int run_left = 0;  // runs in the order they are drawn, left to right
+    for (const Run& run : runs) {
+        const QString piece = text.mid(run.start, run.length);
+        const int width = metrics.horizontalAdvance(piece);
+        for (int k = 0; k < run.length; ++k) {
+            const int before = metrics.horizontalAdvance(piece.left(k));
+            const int with = metrics.horizontalAdvance(piece.left(k + 1));
+            Edges& e = out[static_cast<std::size_t>(run.start + k)];
+            e = run.right_to_left ? Edges{run_left + width - with, run_left + width - before}
+                                  : Edges{run_left + before, run_left + with};
+            if (e.left == e.right && k > 0) e = out[static_cast<std::size_t>(run.start + k - 1)];
+        }
+        run_left += width;
+    }
+    return out;
+}
 
 // The quote area: static text a reader reads whole. The name is the text as
 // well, since readers speak the name of a label that has the focus.
@@ -55,12 +109,8 @@ public:
         for (const SpokenLine& line : c->spoken_lines()) {
             const int column = offset - line.offset;
             if (column < 0 || column >= line.text.size()) continue;
-            const QFontMetrics metrics(c->font());
-            // Measured as part of the line, so that kerning between two
-            // letters leaves no gap or overlap between their boxes.
-            const int left = line.box.left() + metrics.horizontalAdvance(line.text.left(column));
-            const int right = line.box.left() + metrics.horizontalAdvance(line.text.left(column + 1));
-            const QRect r(left, line.box.top(), right - left, line.box.height());
+            const auto [left, right] = character_edges(line, c->font())[static_cast<std::size_t>(column)];
+            const QRect r(line.box.left() + left, line.box.top(), right - left, line.box.height());
             return QRect(c->mapToGlobal(r.topLeft()), r.size());
         }
         return {};
@@ -70,12 +120,32 @@ public:
         const QPoint p = c->mapFromGlobal(point);
         for (const SpokenLine& line : c->spoken_lines()) {
             if (!line.box.contains(p)) continue;
-            const QFontMetrics metrics(c->font());
-            for (int column = 0; column < line.text.size(); ++column)
-                if (line.box.left() + metrics.horizontalAdvance(line.text.left(column + 1)) > p.x())
-                    return line.offset + column;
+            const int x = p.x() - line.box.left();
+            const std::vector<Edges> edges = character_edges(line, c->font());
+            for (std::size_t column = 0; column < edges.size(); ++column)
+                if (edges[column].left <= x && x < edges[column].right) return line.offset + static_cast<int>(column);
         }
         return -1;
+    }
+    // A reader's lines are the lines drawn: each runs from its first
+    // character to the next line's first, the blank or line break where it
+    // was broken included. Words and characters are Qt's, as in any text.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        if (type != QAccessible::LineBoundary || client()->spoken_lines().empty())
+            return QAccessibleTextInterface::textAtOffset(offset, type, start, end);
+        return line_text(line_index(offset), start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        if (type != QAccessible::LineBoundary || client()->spoken_lines().empty())
+            return QAccessibleTextInterface::textBeforeOffset(offset, type, start, end);
+        const int index = line_index(offset);
+        return line_text(index < 0 ? -1 : index - 1, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+        if (type != QAccessible::LineBoundary || client()->spoken_lines().empty())
+            return QAccessibleTextInterface::textAfterOffset(offset, type, start, end);
+        const int index = line_index(offset);
+        return line_text(index < 0 ? -1 : index + 1, start, end);
     }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* start, int* end) const override {
@@ -87,6 +157,32 @@ public:
 private:
     const ClientArea* client() const { return static_cast<const ClientArea*>(widget()); }
     QString quote() const { return client()->spoken(); }
+
+    // Where line i of the drawn lines starts in the quote; the first line
+    // from the quote's start, and after the last the quote's end.
+    int line_start(std::size_t i) const {
+        const std::vector<SpokenLine>& lines = client()->spoken_lines();
+        if (i == 0) return 0;
+        return i < lines.size() ? lines[i].offset : characterCount();
+    }
+    // The drawn line an offset is in (the end of the quote is in the last
+    // one); -1 for an offset outside the quote.
+    int line_index(int offset) const {
+        const std::size_t count = client()->spoken_lines().size();
+        if (offset < 0 || offset > characterCount()) return -1;
+        for (std::size_t i = 0; i + 1 < count; ++i)
+            if (offset < line_start(i + 1)) return static_cast<int>(i);
+        return static_cast<int>(count) - 1;
+    }
+    QString line_text(int index, int* start, int* end) const {
+        if (index < 0 || static_cast<std::size_t>(index) >= client()->spoken_lines().size()) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = line_start(static_cast<std::size_t>(index));
+        *end = line_start(static_cast<std::size_t>(index) + 1);
+        return quote().mid(*start, *end - *start);
+    }
 };
 
 // One item of the program's menu, named by its label, with its key as the

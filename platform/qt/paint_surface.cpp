@@ -51,7 +51,8 @@ void QtPaintSurface::text_shown(const TextShown& shown) {
         const qsizetype found = spoken_.indexOf(text, at);
         if (found < 0) continue;
         lines_.push_back({static_cast<int>(found), text,
-                          QRect(line.x, line.y, metrics_.horizontalAdvance(text), shown.line_height)});
+                          QRect(line.x, line.y, metrics_.horizontalAdvance(text), shown.line_height),
+                          line.right_to_left});
         at = found + text.size();
     }
 }

@@ -12,11 +12,12 @@
 namespace platform::qt {
 
 // One line as drawn: its text starts at offset in the spoken text, and its
-// box (client pixels) is where it was drawn.
+// box (client pixels) is where it was drawn, in the line's own direction.
 struct SpokenLine {
     int offset;
     QString text;
     QRect box;
+    bool right_to_left = false;
 };
 
 class QtPaintSurface final : public PaintSurface {

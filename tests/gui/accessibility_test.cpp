@@ -10,10 +10,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 #include <QTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -207,6 +210,160 @@ TEST_F(AccessibleQuote, ReadsFromAnOffsetMatchWhatWasDrawnThere) {
     });
     EXPECT_EQ(status, 0);
 }
+
+// A quote in a collection of that one quote, so whichever is drawn it is.
+std::string only(const std::string& quote) {
+    std::string text = "*";
+    for (int k = 1; k <= 110; ++k) text += quote + "*";
+    return text;
+}
+
+struct DrawnCase {
+    const char* name;
+    std::string quote;
+    bool right_to_left;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os) { *os << c.name; }
+
+const DrawnCase kDrawnCases[] = {
+    // Hillel's question, with a number that reads left to right inside it.
+    {"Hebrew",
+     "\xd7\x90\xd7\x9d \xd7\x90\xd7\x99\xd7\x9f \xd7\x90\xd7\xa0\xd7\x99 \xd7\x9c\xd7\x99, \xd7\x9e\xd7\x99 \xd7\x9c"
+     "\xd7\x99? \xd7\x95\xd7\x9b\xd7\xa9\xd7\x90\xd7\xa0\xd7\x99 \xd7\x9c\xd7\xa2\xd7\xa6\xd7\x9e\xd7\x99, \xd7\x9e"
+     "\xd7\x94 \xd7\x90\xd7\xa0\xd7\x99? \xd7\x95\xd7\x90\xd7\x9d \xd7\x9c\xd7\x90 \xd7\xa2\xd7\x9b\xd7\xa9\xd7\x99"
+     "\xd7\x95, \xd7\x90\xd7\x99\xd7\x9e\xd7\xaa\xd7\x99? \xd7\x9e\xd7\xa9\xd7\xa0\xd7\x94 14 \xd7\x91\xd7\xa4\xd7\xa8"
+     "\xd7\xa7 \xd7\x90.",
+     true},
+    {"WrappedEnglish",
+     "One who asks a question is a fool for five minutes; one who does not ask remains a fool forever.\r\n"
+     "  Proverb",
+     false},
+    // Wrapped between characters, no blank at the breaks.
+    {"WrappedChinese",
+     "\xe5\xad\xa6\xe8\x80\x8c\xe6\x97\xb6\xe4\xb9\xa0\xe4\xb9\x8b\xef\xbc\x8c\xe4\xb8\x8d\xe4\xba\xa6\xe8\xaf\xb4\xe4"
+     "\xb9\x8e\xef\xbc\x9f\xe6\x9c\x89\xe6\x9c\x8b\xe8\x87\xaa\xe8\xbf\x9c\xe6\x96\xb9\xe6\x9d\xa5\xef\xbc\x8c\xe4\xb8"
+     "\x8d\xe4\xba\xa6\xe4\xb9\x90\xe4\xb9\x8e\xef\xbc\x9f\xe4\xba\xba\xe4\xb8\x8d\xe7\x9f\xa5\xe8\x80\x8c\xe4\xb8\x8d"
+     "\xe6\x84\xa0\xef\xbc\x8c\xe4\xb8\x8d\xe4\xba\xa6\xe5\x90\x9b\xe5\xad\x90\xe4\xb9\x8e\xef\xbc\x9f"
+     "\xe6\xb8\xa9\xe6\x95\x85\xe8\x80\x8c\xe7\x9f\xa5\xe6\x96\xb0\xef\xbc\x8c\xe5\x8f\xaf\xe4\xbb\xa5"
+     "\xe4\xb8\xba\xe5\xb8\x88\xe7\x9f\xa3\xe3\x80\x82",
+     false},
+};
+
+class DrawnLines : public AccessibleQuote, public ::testing::WithParamInterface<DrawnCase> {};
+
+// What a reader is told of each drawn row: its line is that row (the blank
+// or line break where it was broken with it), and each character's box
+// stands on that character's ink, in the line's own direction, with the
+// character under a point where its box is. The text stays in the order it
+// was written.
+TEST_P(DrawnLines, LinesAndCharacterBoxesAreWhatWasDrawn) {
+    const DrawnCase& c = GetParam();
+    write_collection(only(c.quote));
+    const int status = run({[&] {
+        ASSERT_FALSE(draws.empty());
+        // A copy: the grab below paints again, and draws grows.
+        const platform::test::DrawTextCall drawn = draws.back();
+        ASSERT_EQ(drawn.bytes, c.quote);
+        ASSERT_GT(drawn.lines.size(), 1u) << "the quote wraps";
+        QAccessibleTextInterface* t = quote_area()->textInterface();
+        ASSERT_NE(t, nullptr);
+        const QString read = t->text(0, t->characterCount());
+        QString written = QString::fromStdString(c.quote);
+        written.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        EXPECT_EQ(read, written) << "in the order it was written";
+
+        const QImage shot = client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shot.devicePixelRatio(), 1.0);
+        const QColor background = shot.pixelColor(0, 0);
+        const QFontMetrics metrics(client()->font());
+        // Ink in the columns [x0, x1) of a drawn row.
+        auto ink_between = [&](int x0, int x1, int top) {
+            for (int x = x0; x < x1; ++x)
+                for (int y = top; y < top + drawn.line_height; ++y)
+                    if (shot.pixelColor(x, y) != background) return true;
+            return false;
+        };
+
+        // Where each drawn row begins in what is read.
+        std::vector<int> starts;
+        qsizetype from = 0;
+        for (const platform::DrawnLine& line : drawn.lines) {
+            const qsizetype at = read.indexOf(QString::fromStdString(line.text), from);
+            ASSERT_GE(at, 0) << line.text;
+            starts.push_back(static_cast<int>(at));
+            from = at + QString::fromStdString(line.text).size();
+        }
+        QString lines_joined;
+        for (std::size_t i = 0; i < drawn.lines.size(); ++i) {
+            const platform::DrawnLine& line = drawn.lines[i];
+            const QString words = QString::fromStdString(line.text);
+            SCOPED_TRACE("row " + std::to_string(i) + ": " + line.text);
+            EXPECT_EQ(line.right_to_left, c.right_to_left);
+            const int begin = i == 0 ? 0 : starts[i];
+            const int end = i + 1 < drawn.lines.size() ? starts[i + 1] : t->characterCount();
+
+            // The row as a line, asked from its first character, its last
+            // and the one after it, from the row before and the row after.
+            for (int offset : {begin, begin + static_cast<int>(words.size()) - 1}) {
+                int s = -2, e = -2;
+                const QString at_line = t->textAtOffset(offset, QAccessible::LineBoundary, &s, &e);
+                EXPECT_EQ(at_line.trimmed().toStdString(), words.trimmed().toStdString()) << "at " << offset;
+                EXPECT_EQ(s, begin);
+                EXPECT_EQ(e, end);
+            }
+            int s = -2, e = -2;
+            lines_joined += t->textAtOffset(begin, QAccessible::LineBoundary, &s, &e);
+            if (i > 0) {
+                t->textAfterOffset(starts[i - 1], QAccessible::LineBoundary, &s, &e);
+                EXPECT_EQ(s, begin) << "the line after the row above";
+                t->textBeforeOffset(begin, QAccessible::LineBoundary, &s, &e);
+                EXPECT_EQ(e, begin) << "the line before ends where this one begins";
+            }
+
+            // Each character's box: on the row, side by side with no gap
+            // or overlap, across the row as wide as it was drawn, on ink
+            // unless it is a blank, and found again at its own centre.
+            const int row_left = line.x, row_right = line.x + metrics.horizontalAdvance(words);
+            std::vector<std::pair<int, int>> boxes;
+            for (int k = 0; k < words.size(); ++k) {
+                SCOPED_TRACE("character " + std::to_string(k));
+                const QRect box = t->characterRect(starts[i] + k);
+                const QRect local(client()->mapFromGlobal(box.topLeft()), box.size());
+                ASSERT_GT(local.width(), 0);
+                EXPECT_EQ(local.top(), line.y);
+                EXPECT_EQ(local.height(), drawn.line_height);
+                EXPECT_GE(local.left(), row_left);
+                EXPECT_LE(local.left() + local.width(), row_right);
+                if (words[k] == QLatin1Char(' ')) {
+                    EXPECT_FALSE(ink_between(local.left() + 1, local.left() + local.width() - 1, line.y))
+                        << "ink in a blank's box";
+                } else {
+                    EXPECT_TRUE(ink_between(local.left(), local.left() + local.width(), line.y))
+                        << "no ink in the box of " << words.mid(k, 1).toStdString();
+                }
+                EXPECT_EQ(t->offsetAtPoint(box.center()), starts[i] + k);
+                boxes.emplace_back(local.left(), local.left() + local.width());
+            }
+            // The first character written stands at the row's reading end.
+            if (c.right_to_left)
+                EXPECT_EQ(boxes.front().second, row_right) << "the first character at the right end";
+            else
+                EXPECT_EQ(boxes.front().first, row_left);
+            std::sort(boxes.begin(), boxes.end());
+            EXPECT_EQ(boxes.front().first, row_left);
+            EXPECT_EQ(boxes.back().second, row_right);
+            for (std::size_t k = 1; k < boxes.size(); ++k)
+                EXPECT_EQ(boxes[k].first, boxes[k - 1].second) << "a gap or overlap between boxes";
+        }
+        EXPECT_EQ(lines_joined, read) << "the lines are the whole quote";
+        press(Qt::Key_Escape, Qt::ShiftModifier);
+    }});
+    EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zidodi, DrawnLines, ::testing::ValuesIn(kDrawnCases),
+                         [](const ::testing::TestParamInfo<DrawnCase>& info) { return std::string(info.param.name); });
 
 // The window is a frame with its title; each menu item is named by its
 // label without the mnemonic or the key, and has the key as its shortcut.
