@@ -176,10 +176,14 @@ void add_to_table(HINSTANCE instance, const DialogTemplate& t, DialogSetup& setu
 }
 
 // Step 3: the names a screen reader gives the controls. A button says its
-// text, an edit field the label above it, the rest their own text.
+// text, an edit field the label above it, the rest their own text; an icon
+// is only a picture (its text names a resource, not anything a listener
+// wants), so it has no name and a reader passes over it.
 void name_controls(std::vector<ControlSetup>& controls) {
     for (ControlSetup& cs : controls)
-        cs.label = cs.kind == ControlKind::button ? spoken_label(cs.text) : cs.text;
+        cs.label = cs.kind == ControlKind::button ? spoken_label(cs.text)
+                   : cs.kind == ControlKind::icon ? std::string()
+                                                  : cs.text;
     for (ControlSetup& cs : controls)
         if (cs.kind == ControlKind::edit) cs.label = edit_label(controls, cs);
 }

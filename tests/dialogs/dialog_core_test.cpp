@@ -115,7 +115,7 @@ TEST_F(DialogCore, EachControlOfBothTemplatesLandsWhereItsDialogUnitsSay) {
          139,
          {{IDOK, platform::ControlKind::button, " OK", {30, 107, 63, 129}, "OK"},
           {IDC_TEXT, platform::ControlKind::static_text, about_text, {13, 16, 218, 94}, about_text},
-          {-1, platform::ControlKind::icon, "MyIcon", {159, 97, 191, 129}, "MyIcon"}}},
+          {-1, platform::ControlKind::icon, "MyIcon", {159, 97, 191, 129}, ""}}},
         {MAKEINTRESOURCE(SEARCHDLG),
          "Search Word",
          240,

@@ -297,7 +297,8 @@ TEST_F(DialogQt, ControlsLandAtTheirDialogUnitsInTheDialogsFont) {
 }
 
 // What a screen reader says for each control: the label's text, the
-// button's text without its padding, and the field named by its label.
+// button's text without its padding, and the field named by its label;
+// About's icon is a picture with no name, never its resource's name.
 TEST_F(DialogQt, EveryControlHasItsLabelAsItsAccessibleName) {
     const std::string about = zidodi_resources.dialogs[0].items[1].text;
     struct Item {
@@ -309,7 +310,7 @@ TEST_F(DialogQt, EveryControlHasItsLabelAsItsAccessibleName) {
         {"ABOUT",
          {{IDOK, QAccessible::Button, "OK"},
           {IDC_TEXT, QAccessible::StaticText, about},
-          {-1, QAccessible::Graphic, "MyIcon"}}},
+          {-1, QAccessible::Graphic, ""}}},
         {MAKEINTRESOURCE(SEARCHDLG),
          {{IDC_FIND, QAccessible::Button, "Find"},
           {IDC_KEYWORD, QAccessible::EditableText, "Key Word or Phrase:"},

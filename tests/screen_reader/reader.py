@@ -320,6 +320,10 @@ def main():
             for want in ((pyatspi.ROLE_PUSH_BUTTON, "OK"), (pyatspi.ROLE_LABEL, credits)):
                 if want not in controls:
                     fault("the About box has no %s named %r: %r" % (want[0], want[1], readable(controls)))
+            # The icon is a picture without a name, not its resource's name.
+            images = [name for role, name in controls if role in (pyatspi.ROLE_IMAGE, pyatspi.ROLE_ICON)]
+            if images != [""]:
+                fault("the About box's icon is not one unnamed picture: %r" % images)
         xdotool("key", "Escape")
     focus("KIRVA")
 
