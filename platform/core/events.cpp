@@ -2,15 +2,12 @@
 // to be taken by whichever loop runs; a close, a minimise, a restore and a
 // paint are sent to the window procedure at once.
 #include "core_events.h"
-#include "platform/backend.h"
 #include "platform/user.h"
 #include "queue.h"
 #include "window_table.h"
 
 namespace platform {
 namespace {
-
-Backend* current_backend = nullptr;
 
 LPARAM key_lparam(bool down, bool repeat, BYTE modifiers) {
     DWORD bits = 1;                            // repeat count
@@ -21,14 +18,6 @@ LPARAM key_lparam(bool down, bool repeat, BYTE modifiers) {
 }
 
 }  // namespace
-
-Backend* set_backend(Backend* next) {
-    Backend* previous = current_backend;
-    current_backend = next;
-    return previous;
-}
-
-Backend* backend() { return current_backend; }
 
 void core::CoreEvents::key(HWND hwnd, bool down, UINT virtual_key, bool repeat, BYTE modifiers) {
     if (!core::find_window(hwnd) || virtual_key == 0 || virtual_key > 0xFF) return;

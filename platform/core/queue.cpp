@@ -5,7 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/counts.h"
-#include "platform/events.h"
+#include "platform/modifiers.h"
 #include "platform/user.h"
 #include "window_table.h"
 

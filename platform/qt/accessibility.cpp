@@ -2,6 +2,7 @@
 
 #include "frame_window.h"
 #include "platform/display_text.h"
+#include "reader.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -4,7 +4,7 @@
 #include "platform/display_text.h"
 #include "platform/events.h"
 
-#include "accessibility.h"
+#include "reader.h"
 #include "key_map.h"
 #include "modal_focus.h"
 #include "paint_surface.h"

@@ -3,6 +3,7 @@
 // handling unless something stands in front of it.
 #pragma once
 
+#include "platform/modifiers.h"
 #include "platform/wintypes.h"
 
 #include <string>
@@ -10,11 +11,6 @@
 namespace platform {
 
 class PaintSurface;
-
-// Modifier keys held with a key or click.
-inline constexpr BYTE kModShift = 0x01;
-inline constexpr BYTE kModControl = 0x02;
-inline constexpr BYTE kModAlt = 0x04;
 
 class EventSink {
 public:
