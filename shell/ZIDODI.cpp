@@ -88,7 +88,6 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR /*lpszCmdLine*/,
 LRESULT WndProc(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam) {
     HDC hDC;
     PAINTSTRUCT ps;
-    short nDrawX, nDrawY, nDrawXend, nDrawYend;
     RECT rcTextBox;
 
     switch (Message) {
@@ -133,15 +132,10 @@ LRESULT WndProc(HWND hWnd, UINT Message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         hDC = BeginPaint(hWnd, &ps);
         SetBkMode(hDC, TRANSPARENT);
-        // A quarter-inch margin; the far edges are measured from the
-        // window's outer size, so the text may run below the client area.
-        nDrawX = static_cast<short>(GetDeviceCaps(hDC, LOGPIXELSX) / 4);
-        nDrawY = static_cast<short>(GetDeviceCaps(hDC, LOGPIXELSY) / 4);
-        nDrawXend = static_cast<short>(nWidth - nDrawX);
-        nDrawYend = static_cast<short>(nHeight - nDrawY);
-        SetRect(&rcTextBox, nDrawX, nDrawY, nDrawXend, nDrawYend);
-        DrawText(hDC, szText, static_cast<int>(std::strlen(szText)), &rcTextBox,
-                 DT_WORDBREAK | DT_NOCLIP | DT_EXTERNALLEADING | DT_NOPREFIX);
+        // The box and flags are main_window.h's, which the window-fit
+        // helper lays quotes out by as well.
+        rcTextBox = MainWindowTextBox(GetDeviceCaps(hDC, LOGPIXELSX), GetDeviceCaps(hDC, LOGPIXELSY), nWidth, nHeight);
+        DrawText(hDC, szText, static_cast<int>(std::strlen(szText)), &rcTextBox, kMainWindowTextFormat);
         EndPaint(hWnd, &ps);
         break;
 

@@ -60,15 +60,14 @@ int FitMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     if (!hwnd) return 1;
     RECT client;
     GetClientRect(hwnd, &client);
-    // The text box as the paint sets it: a quarter inch in from the outer
-    // size's edges.
+    // The text box as the main window's paint sets it.
     const POINT dpi = platform::backend()->logical_dpi();
-    const RECT box{dpi.x / 4, dpi.y / 4, width - dpi.x / 4, height - dpi.y / 4};
+    const RECT box = MainWindowTextBox(dpi.x, dpi.y, width, height);
     const QFontMetrics metrics(QApplication::font());
     const platform::core::TextWidth text_width = [&metrics](std::string_view t) {
         return metrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
     };
-    const int line_height = metrics.lineSpacing();  // DT_EXTERNALLEADING
+    const int line_height = (kMainWindowTextFormat & DT_EXTERNALLEADING) ? metrics.lineSpacing() : metrics.height();
     std::printf("window %ld %ld %ld %d\n", static_cast<long>(client.bottom), static_cast<long>(box.top),
                 static_cast<long>(box.right - box.left), line_height);
 
@@ -78,8 +77,7 @@ int FitMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
         std::size_t end = input.find('\0', at);
         if (end == std::string::npos) end = input.size();
         const std::string shown = platform::display_text(std::string_view(input).substr(at, end - at));
-        const auto lines = platform::core::lay_out_text(shown, box, DT_WORDBREAK | DT_NOCLIP | DT_EXTERNALLEADING |
-                                                                    DT_NOPREFIX, text_width, line_height);
+        const auto lines = platform::core::lay_out_text(shown, box, kMainWindowTextFormat, text_width, line_height);
         const int bottom = lines.empty() ? box.top : lines.back().y + line_height;
         const auto [widest, word] = widest_word(shown, text_width);
         std::printf("%zu %d %d %s\n", lines.size(), bottom, widest, word.c_str());
