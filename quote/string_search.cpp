@@ -1,14 +1,23 @@
 // The find-next key-word search: case-insensitive, anchored at the start of
 // a whitespace-delimited token, resumable between calls. In text written
 // without spaces (Han, kana, Thai) and for emoji, every character boundary
-// bounds a token too; Unicode's character properties come from ICU.
+// bounds a token too; Unicode's character properties come from ICU. Each
+// quote is searched in the encoding the window shows it in: in a quote shown
+// as Windows-1252 a key word typed in UTF-8 is looked for as the bytes that
+// show its characters there, and every byte is one character.
+#include "platform/kernel.h"
 #include "quote/quote.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -85,7 +94,10 @@ struct Character {
     bool bounds_tokens;
 };
 
-Character character_at(const char* text, int at, int length) {
+Character character_at(const char* text, int at, int length, bool legacy) {
+    // Windows-1252 has no marks, no joiners and no script written without
+    // spaces: each byte is a character of its own.
+    if (legacy) return {at + 1, false};
     const auto byte = static_cast<unsigned char>(text[at]);
     // Plain ASCII before plain ASCII: the common case, and the whole of
     // Latin text, needs no look-up.
@@ -109,8 +121,8 @@ Character character_at(const char* text, int at, int length) {
 
 // Full-width and ideographic punctuation (U+3000-U+303F, U+FF01-U+FF65):
 // after a key word it is what ASCII punctuation is.
-bool full_width_punctuation_at(const char* text, int at, int length) {
-    if (at >= length || static_cast<unsigned char>(text[at]) < 0x80) return false;
+bool full_width_punctuation_at(const char* text, int at, int length, bool legacy) {
+    if (legacy || at >= length || static_cast<unsigned char>(text[at]) < 0x80) return false;
     const UChar32 c = unit_at(text, at, length).c;
     if (!((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF65))) return false;
     return U_GET_GC_MASK(c) & (U_GC_P_MASK | U_GC_S_MASK | U_GC_ZS_MASK);
@@ -121,20 +133,45 @@ bool full_width_punctuation_at(const char* text, int at, int length) {
 // of the text; or full-width punctuation; or a character boundary where one
 // side is written without spaces. before_bounds says that of the character
 // ending at start.
-bool matches_at(const char* buf, int length, int start, const char* word, int n, bool before_bounds) {
-    if (!same_ignoring_case(buf + start, word, static_cast<size_t>(n))) return false;
+bool matches_at(const char* buf, int length, int start, const char* word, int n, bool before_bounds,
+                bool legacy) {
+    if (start + n > length || !same_ignoring_case(buf + start, word, static_cast<size_t>(n))) return false;
     const int end = start + n;
     const auto ch = static_cast<unsigned char>(buf[end]);
     if (is_space(ch) || is_punctuation(ch) || ch == '\0') return true;
-    if (full_width_punctuation_at(buf, end, length)) return true;
+    if (full_width_punctuation_at(buf, end, length, legacy)) return true;
     bool last_bounds = before_bounds;
     int at = start;
     while (at < end) {
-        const Character c = character_at(buf, at, length);
+        const Character c = character_at(buf, at, length, legacy);
         last_bounds = c.bounds_tokens;
         at = c.end;
     }
-    return at == end && (last_bounds || character_at(buf, end, length).bounds_tokens);
+    return at == end && (last_bounds || character_at(buf, end, length, legacy).bounds_tokens);
+}
+
+// The key word as each kind of quote is searched for it. One that is not
+// UTF-8 (the tool passes bytes on as given) is its own bytes in both; one
+// with a character Windows-1252 lacks is in no quote shown that way.
+struct KeyForms {
+    std::string_view utf8;
+    std::optional<std::string> legacy;
+};
+
+KeyForms key_forms(std::string_view word) {
+    if (shown_encoding(word).first_bad != word.size()) return {word, std::string(word)};
+    return {word, windows_1252_from_utf8(word)};
+}
+
+// For each quote, whether the window shows it as Windows-1252: the rule
+// display_text follows, over the bytes of it the window holds.
+std::vector<bool> quotes_shown_as_windows_1252(const char* buf, long length) {
+    std::vector<bool> legacy;
+    for (const QuoteSpan& q : quote_spans(buf, length)) {
+        const long end = q.start + std::min(q.length(), MAXQUOTE);
+        legacy.push_back(!shown_encoding(std::string_view(buf + q.start, static_cast<size_t>(end - q.start))).utf8);
+    }
+    return legacy;
 }
 
 }  // namespace
@@ -149,24 +186,38 @@ short StringSearch(const char* word, const char* buf) {
         std::memcpy(s.test, word, word_length);
         s.test[word_length] = '\0';
     }
-    // The last position at which the key word can start. The text is never
-    // longer than a file that loads, so neither is the part searched.
+    // The text is never longer than a file that loads, so neither is the
+    // part searched.
     const int length = static_cast<int>(quote_text_length(buf));
-    const int n = static_cast<int>(word_length);
+    const KeyForms key = key_forms(std::string_view(s.test, word_length));
+    const std::vector<bool> legacy_quotes = quotes_shown_as_windows_1252(buf, length);
+    // The scan stands in quote s.asterisk: the '*' bytes before it.
+    const auto legacy = [&] {
+        return static_cast<size_t>(s.asterisk) < legacy_quotes.size() && legacy_quotes[s.asterisk];
+    };
+    const auto matches = [&](int start, bool before_bounds) {
+        const bool in_legacy = legacy();
+        if (in_legacy && !key.legacy) return false;
+        const std::string_view w = in_legacy ? std::string_view(*key.legacy) : key.utf8;
+        return matches_at(buf, length, start, w.data(), static_cast<int>(w.size()), before_bounds, in_legacy);
+    };
+    // The last position at which the key word, in its shorter form, can start.
+    const int n = static_cast<int>(key.legacy ? std::min(key.legacy->size(), key.utf8.size()) : key.utf8.size());
     const int count = length - n;
     const auto at = [buf](int i) { return static_cast<unsigned char>(buf[i]); };
     while (s.counter <= count) {
         while (is_space(at(s.counter))) ++s.counter;
-        if (s.counter <= count && matches_at(buf, length, s.counter, s.test, n, false)) ++match;
+        if (s.counter <= count && matches(s.counter, false)) ++match;
         // Inside the token, by characters: a key word may also start at a
         // boundary that text without spaces puts there.
         while (match == 0 && s.counter <= count && !is_space(at(s.counter))) {
             if (at(s.counter) == '*') ++s.asterisk;
-            const Character c = character_at(buf, s.counter, length);
+            const bool in_legacy = legacy();
+            const Character c = character_at(buf, s.counter, length, in_legacy);
             s.counter = c.end;
             if (s.counter <= count && !is_space(at(s.counter)) &&
-                (c.bounds_tokens || character_at(buf, s.counter, length).bounds_tokens) &&
-                matches_at(buf, length, s.counter, s.test, n, c.bounds_tokens))
+                (c.bounds_tokens || character_at(buf, s.counter, length, in_legacy).bounds_tokens) &&
+                matches(s.counter, c.bounds_tokens))
                 ++match;
         }
         if (match > 0) {

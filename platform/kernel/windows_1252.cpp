@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -34,6 +35,30 @@ std::string utf8_from_windows_1252(std::string_view bytes) {
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         append_utf8(out, b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : b);
+    }
+    return out;
+}
+
+std::optional<std::string> windows_1252_from_utf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8_sequence_length(text, i);
+        if (n == 0) return std::nullopt;
+        std::uint32_t cp = static_cast<unsigned char>(text[i]);
+        if (n > 1) {
+            cp &= 0x7F >> n;
+            for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        i += n;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        std::size_t b = 0;
+        while (b < kHighControls.size() && kHighControls[b] != cp) ++b;
+        if (b == kHighControls.size()) return std::nullopt;
+        out += static_cast<char>(0x80 + b);
     }
     return out;
 }

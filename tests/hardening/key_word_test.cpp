@@ -3,6 +3,7 @@
 // box with the key word exactly as the search saw it.
 #include "hardening.h"
 
+#include "platform/kernel.h"
 #include "platform/qt/qt_backend.h"
 #include "quote/quote.h"
 #include "res/KIRVAD.h"
@@ -40,11 +41,25 @@ const std::vector<std::string> kQuotes = {
     "\r\nLast one.\r\n",
     "\r\n\u543e\u8f29\u306f\u732b\u3067\u3042\u308b\u3002\U0001f600\U0001f603\r\n",
 };
+// An old collection, every quote shown as Windows-1252.
+const std::vector<std::string> kOldQuotes = {
+    "",
+    "\r\nCaf\xe9" " au lait.\r\n",
+    "\r\nLa cr\xe8" "me br\xfbl\xe9" "e.\r\n",
+    "\r\nDer Buchstabe \xfc, \xfc" "ber alles.\r\n",
+    "\r\nLa letra \xf1: ma\xf1" "ana, a\xf1o.\r\n",
+    "\r\nCo\xfbt: 5 \x80.\r\n",
+    "\r\nNa\xefve six.\r\n",
+    "\r\nNa\xefve seven.\r\n",
+    "\r\nNa\xefve eight.\r\n",
+    "\r\nNa\xefve nine.\r\n",
+    "\r\nNa\xefve ten.\r\n",
+};
 constexpr int kFirstDrawn = 9;
 
-std::string collection_text() {
+std::string collection_text(const std::vector<std::string>& quotes = kQuotes) {
     std::string t;
-    for (const std::string& q : kQuotes) t += q + "*";
+    for (const std::string& q : quotes) t += q + "*";
     return t;
 }
 
@@ -53,6 +68,7 @@ struct KeyWord {
     std::string typed;         // as typed into the field (UTF-8) and given to the tool
     int first, second;         // what the search returns for it, twice over
     std::string searched;      // the key word the search gets: at most 63 bytes
+    const std::vector<std::string>* quotes = &kQuotes;  // the collection searched
 };
 
 void PrintTo(const KeyWord& k, std::ostream* os) { *os << k.name; }
@@ -71,14 +87,27 @@ const KeyWord kKeyWords[] = {
     {"markup", "<b>x</b>", 2, QUOTE_NOT_FOUND, "<b>x</b>"},
     {"entity", "&amp;", 3, QUOTE_NOT_FOUND, "&amp;"},
     {"entity_not_there", "&lt;", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "&lt;"},
-    // Only A-Z and a-z meet their other case.
-    {"accented", "caf\xc3\xa9", 7, QUOTE_NOT_FOUND, "caf\xc3\xa9"},
+    // Only A-Z and a-z meet their other case. Each quote is searched in
+    // the encoding it is shown in: UTF-8, then Windows-1252.
+    {"accented", "caf\xc3\xa9", 7, 8, "caf\xc3\xa9"},
     {"accented_capitals", "CAF\xc3\x89", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "CAF\xc3\x89"},
     // The '*' that opens the text, followed by a line break, is a token.
     {"a_star_alone", "*", 0, 0, "*"},
     // Text written without spaces: a word between any two of its characters.
     {"kanji_inside_text_without_spaces", "\u732b", 10, QUOTE_NOT_FOUND, "\u732b"},
     {"kana_before_full_width_full_stop", "\u3067\u3042\u308b", 10, QUOTE_NOT_FOUND, "\u3067\u3042\u308b"},
+    // Typed in UTF-8, found in an old Windows-1252 collection.
+    {"old_cafe", "caf\u00e9", 1, QUOTE_NOT_FOUND, "caf\u00e9", &kOldQuotes},
+    {"old_cafe_capitals", "CAF\u00e9", 1, QUOTE_NOT_FOUND, "CAF\u00e9", &kOldQuotes},
+    {"old_creme_phrase", "cr\u00e8me br\u00fbl\u00e9e", 2, QUOTE_NOT_FOUND, "cr\u00e8me br\u00fbl\u00e9e", &kOldQuotes},
+    {"old_u_umlaut", "\u00fc", 3, QUOTE_NOT_FOUND, "\u00fc", &kOldQuotes},
+    {"old_u_umlaut_word", "\u00fc" "ber", 3, QUOTE_NOT_FOUND, "\u00fc" "ber", &kOldQuotes},
+    {"old_u_umlaut_capital", "\u00dc" "ber", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "\u00dc" "ber", &kOldQuotes},
+    {"old_n_tilde", "\u00f1", 4, QUOTE_NOT_FOUND, "\u00f1", &kOldQuotes},
+    {"old_n_tilde_word", "ma\u00f1" "ana", 4, QUOTE_NOT_FOUND, "ma\u00f1" "ana", &kOldQuotes},
+    {"old_euro", "\u20ac", 5, QUOTE_NOT_FOUND, "\u20ac", &kOldQuotes},
+    {"old_never_inside_a_word", "caf", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "caf", &kOldQuotes},
+    {"old_has_no_such_letter", "caf\u010d", QUOTE_NOT_FOUND, QUOTE_NOT_FOUND, "caf\u010d", &kOldQuotes},
 };
 
 class BadKeyWord : public Hardening, public ::testing::WithParamInterface<KeyWord> {
@@ -86,7 +115,7 @@ protected:
     void SetUp() override {
         Hardening::SetUp();
         std::memset(SearchWord, 0, sizeof SearchWord);
-        write_collection(collection_text());
+        write_collection(collection_text(*GetParam().quotes));
     }
     void TearDown() override {
         std::memset(SearchWord, 0, sizeof SearchWord);
@@ -131,7 +160,7 @@ TEST_P(BadKeyWord, TheSearchDialogFindsItOrSaysSoLiterally) {
     ASSERT_GE(second, 0);
     const int status = run_at(second, {
         [&] {
-            EXPECT_EQ(last_drawn(), kQuotes[kFirstDrawn]);
+            EXPECT_EQ(last_drawn(), (*k.quotes)[kFirstDrawn]);
             press(Qt::Key_F3);
         },
         [&] {
@@ -164,10 +193,10 @@ TEST_P(BadKeyWord, TheSearchDialogFindsItOrSaysSoLiterally) {
                 EXPECT_EQ(seen[0].title, "");
                 EXPECT_EQ(seen[0].icon, QMessageBox::Information);
                 EXPECT_TRUE(seen[0].over_dialog);
-                EXPECT_EQ(last_drawn(), kQuotes[kFirstDrawn]) << "the quote before stays";
+                EXPECT_EQ(last_drawn(), (*k.quotes)[kFirstDrawn]) << "the quote before stays";
             } else {
                 EXPECT_TRUE(seen.empty());
-                EXPECT_EQ(last_drawn(), kQuotes[static_cast<size_t>(k.first)]);
+                EXPECT_EQ(last_drawn(), (*k.quotes)[static_cast<size_t>(k.first)]);
             }
             press(Qt::Key_Escape, Qt::ShiftModifier);
         },
@@ -185,7 +214,8 @@ TEST_P(BadKeyWord, SearchGivesTheSameResults) {
     const tool_test::ToolRun shown = tool({"search", "--", k.typed});
     const bool none = k.first == QUOTE_NOT_FOUND;
     EXPECT_EQ(shown.status, none ? 1 : 0) << shown.err;
-    EXPECT_EQ(shown.out, none ? "" : kQuotes[static_cast<size_t>(k.first)] + "\n");
+    // Printed as the window shows it, in UTF-8.
+    EXPECT_EQ(shown.out, none ? "" : utf8_as_shown((*k.quotes)[static_cast<size_t>(k.first)]) + "\n");
     EXPECT_EQ(shown.err, none ? "zidodi-quotes: No quotes were found containing \"" + k.searched + "\"\n" : "");
 }
 

@@ -57,4 +57,16 @@ TEST(MessageBoxFront, HandsTheBoxToThePresenterAsAskedFor) {
     EXPECT_EQ(seen[1].caption, std::optional<std::string>(""));
 }
 
+// Every byte comes back from the text Windows-1252 shows it as; text it
+// cannot show has no bytes.
+TEST(Windows1252, EveryByteComesBackFromItsText) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        EXPECT_EQ(windows_1252_from_utf8(utf8_from_windows_1252(byte)), byte) << b;
+    }
+    EXPECT_EQ(windows_1252_from_utf8("caf\u00e9 \u20ac\u0178"), std::string("caf\xe9 \x80\x9f"));
+    for (const std::string text : {"\u010d", "\u732b", "\U0001f600", "a\u0100", "caf\xe9", "\xc3"})
+        EXPECT_EQ(windows_1252_from_utf8(text), std::nullopt) << text;
+}
+
 }  // namespace

@@ -154,7 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {999, 1}},
         SearchCase{"text_symbol_is_no_boundary", "*\nTrade\u2122 mark*", {"trade"}, {999}},
         SearchCase{"latin_accents_stay_inside_a_word", "*\ncaf\u00e9s*", {"caf\u00e9", "caf"}, {999, 999}},
-        SearchCase{"windows_1252_stays_bytes", "*\ncaf\xe9\x93x*", {"caf\xe9"}, {999}}),
+        SearchCase{"windows_1252_stays_bytes", "*\ncaf\xe9\x93x*", {"caf\xe9"}, {999}},
+        // A quote shown as Windows-1252 is searched in it: a key word typed
+        // in UTF-8 is looked for as the bytes that show it there, by the
+        // same rules.
+        SearchCase{"utf8_word_in_windows_1252", "*\nCaf\xe9" " au lait*\nLa cr\xe8" "me.*\nHasta ma\xf1" "ana*",
+                   {"caf\u00e9", "caf\u00e9", "cr\u00e8me", "ma\u00f1ana", "CAF\u00e9"}, {1, 999, 2, 3, 1}},
+        SearchCase{"windows_1252_accents_do_not_fold", "*\n\xdc" "ber alles*\n\xfc" "ber*",
+                   {"\u00fc" "ber", "\u00dc" "BER", "\u00dc" "BER"}, {2, 1, 999}},
+        SearchCase{"windows_1252_accent_is_no_boundary", "*\nCaf\xe9s, caf\xe9t\xe9ria*", {"caf\u00e9", "caf"},
+                   {999, 999}},
+        SearchCase{"windows_1252_letters_from_0x80", "*\nIt costs 5 \x80.*\nSo \x84quoted\x93 \x9a*",
+                   {"\u20ac", "\u0161", "\u201equoted\u201c"}, {1, 2, 2}},
+        SearchCase{"character_windows_1252_lacks", "*\nCaf\xe9 \x9a*", {"\u010d", "\u0161"}, {999, 1}},
+        SearchCase{"each_quote_in_its_own_encoding", "*\ncaf\xc3\xa9 one*\ncaf\xe9 two*\ncaf\xc3\xa9 \xe9t\xe9*",
+                   {"caf\u00e9", "caf\u00e9", "caf\u00e9", "caf\u00c3\u00a9"}, {1, 2, 999, 3}},
+        // As UTF-8 these bytes would be a kanji, which bounds a word.
+        SearchCase{"windows_1252_byte_by_byte", "*\n\xe7\x8c\xab" "cat \xe9t*\n\xe7\x8c\xab" "cat*", {"cat"}, {2}},
+        SearchCase{"windows_1252_word_at_end_of_text", "*\nx caf\xe9", {"caf\u00e9"}, {1}},
+        // The window shows the first 399 bytes of a quote; their encoding
+        // is the quote's.
+        SearchCase{"encoding_of_the_part_shown", "*\n" + std::string(400, 'a') + " caf\xe9*\n\xe9 caf\xe9*",
+                   {"caf\u00e9", "caf\xe9"}, {2, 1}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Search, ARandomPickDoesNotMoveThePosition) {

@@ -81,5 +81,8 @@ std::size_t utf8_cut(std::string_view bytes, std::size_t limit);
 // The bytes read as Windows-1252, as UTF-8: what is shown for text that is
 // not UTF-8. The five bytes Windows-1252 leaves unassigned keep their C1 value.
 std::string utf8_from_windows_1252(std::string_view bytes);
+// The other way: UTF-8 text as the Windows-1252 bytes that show it, or
+// nullopt when it is not UTF-8 or a character of it has no such byte.
+std::optional<std::string> windows_1252_from_utf8(std::string_view text);
 // The bytes as they are shown, in UTF-8, the way shown_encoding says.
 std::string utf8_as_shown(std::string_view bytes);
