@@ -11,8 +11,9 @@
 #                  the toolkit's backend alone the rest
 #   qt             platform/qt/
 #   res            res/
-#   window_fit     platform/qt/window_fit/ (a program of its own over the
-#                  Qt backend, with the main window's size from res)
+#   window_fit     window_fit/ (a program of its own over the Qt backend,
+#                  with the main window's size and text box from res; it
+#                  measures through the backend and includes no Qt itself)
 #   shell          shell/
 #   tools          tools/
 # The include paths the CMakeLists give must keep to the same floors: a path
@@ -42,9 +43,8 @@ floor_of_header() {
 floor_of_file() {
   case "$1" in
     platform/include/*) floor_of_header "${1#platform/include/}" ;;
-    platform/qt/window_fit/*) echo window_fit ;;
     platform/kernel/*|platform/core/*|platform/qt/*) local f=${1#platform/}; echo "${f%%/*}" ;;
-    lib/*|quote/*|res/*|shell/*|tools/*) echo "${1%%/*}" ;;
+    lib/*|quote/*|res/*|shell/*|tools/*|window_fit/*) echo "${1%%/*}" ;;
     *) echo "" ;;
   esac
 }
@@ -83,7 +83,7 @@ while IFS=: read -r file line inc; do
     *" $to "*) ;;
     *) echo "$file:$line includes \"$target\" ($to) from the $from floor, which may use only: $(may_use "$from")"; fail=1 ;;
   esac
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform quote res shell tools \
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform quote res shell tools window_fit \
            --include='*.h' --include='*.cpp' 2>/dev/null | sed -E 's/:[[:space:]]*#[[:space:]]*include/:#include/')
 
 # The include paths of each CMakeLists.txt of the floors.
@@ -111,10 +111,10 @@ while IFS= read -r cmake; do
       echo "$cmake: include path $p (${to:-no floor}) from the $from floor lets in another floor's own headers"; fail=1
     fi
   done
-done < <(find lib platform quote res shell tools -name CMakeLists.txt 2>/dev/null | sort)
+done < <(find lib platform quote res shell tools window_fit -name CMakeLists.txt 2>/dev/null | sort)
 
 # Qt only behind platform/qt.
-qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' lib quote platform res shell tools \
+qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' lib quote platform res shell tools window_fit \
        --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^platform/qt/' || true)
 if [ -n "$qt" ]; then echo "Qt outside platform/qt:"; echo "$qt"; fail=1; fi
 

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=${1:-$(cd "$here/.." && pwd)}
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-layering.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cp -r "$root"/lib "$root"/platform "$root"/quote "$root"/res "$root"/shell "$root"/tools "$work"/
+cp -r "$root"/lib "$root"/platform "$root"/quote "$root"/res "$root"/shell "$root"/tools "$root"/window_fit "$work"/
 check="$here/check_layering.sh"
 fail=0
 
@@ -25,13 +25,16 @@ plants=(
   'platform/core/paint.cpp|#include "quote/quote.h"'
   'platform/core/windows.cpp|#include <QWidget>'
   'platform/qt/frame_window.cpp|#include "shell/ZIDODI.h"'
+  'platform/qt/window_font.cpp|#include "res/main_window.h"'
   'res/menu.cpp|#include "platform/user.h"'
   'shell/ZIDODI.cpp|#include "platform/backend.h"'
   'shell/ZIDODI.cpp|#include <QApplication>'
   'tools/main.cpp|#include "platform/user.h"'
   'tools/check.cpp|  #  include "shell/ZIDODI.h"'
-  'platform/qt/window_fit/window_fit.cpp|#include "quote/quote.h"'
-  'platform/qt/window_fit/CMakeLists.txt|target_include_directories(zidodi-window-fit PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../../core)'
+  'window_fit/fit.cpp|#include "quote/quote.h"'
+  'window_fit/fit.cpp|#include "shell/ZIDODI.h"'
+  'window_fit/fit.cpp|#include <QFontMetrics>'
+  'window_fit/CMakeLists.txt|target_include_directories(zidodi-window-fit PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../platform/qt)'
   'tools/CMakeLists.txt|include_directories(../quote)'
 )
 for row in "${plants[@]}"; do

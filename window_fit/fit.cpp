@@ -2,8 +2,10 @@
 // zidodi-quotes check, which stays free of the toolkit and asks this
 // program instead. The window is made by the same services the program's
 // own start-up uses (its class with a "&Help" menu bar, the main window's
-// style and size, never shown), and each quote is laid out by the same line
-// breaking DrawText uses, with the font the window paints in.
+// style and size, never shown), and each quote is laid out in the main
+// window's text box (main_window.h) by the same line breaking DrawText
+// uses, with the font the window paints in. It stands on the backend, being
+// a program of its own, and is no part of it: the toolkit is the backend's.
 //
 // Usage: zidodi-window-fit. Standard input: the quotes, each as the window
 // holds it and followed by a NUL byte. Standard output, one line for the
@@ -13,13 +15,10 @@
 // where BOTTOM is where the quote's last line ends, in client pixels.
 #include "platform/backend.h"
 #include "platform/display_text.h"
+#include "platform/qt/window_font.h"
 #include "platform/text_layout.h"
 #include "platform/user.h"
 #include "res/main_window.h"
-
-#include <QApplication>
-#include <QFontMetrics>
-#include <QString>
 
 #include <cstdio>
 #include <iostream>
@@ -63,11 +62,8 @@ int FitMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     // The text box as the main window's paint sets it.
     const POINT dpi = platform::backend()->logical_dpi();
     const RECT box = MainWindowTextBox(dpi.x, dpi.y, width, height);
-    const QFontMetrics metrics(QApplication::font());
-    const platform::core::TextWidth text_width = [&metrics](std::string_view t) {
-        return metrics.horizontalAdvance(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
-    };
-    const int line_height = (kMainWindowTextFormat & DT_EXTERNALLEADING) ? metrics.lineSpacing() : metrics.height();
+    const platform::core::TextWidth text_width = platform::qt::window_text_width;
+    const int line_height = platform::qt::window_line_height((kMainWindowTextFormat & DT_EXTERNALLEADING) != 0);
     std::printf("window %ld %ld %ld %d\n", static_cast<long>(client.bottom), static_cast<long>(box.top),
                 static_cast<long>(box.right - box.left), line_height);
 
