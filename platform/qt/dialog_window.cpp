@@ -6,6 +6,7 @@
 #include "platform/events.h"
 #include "wayland_shell.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -24,7 +25,14 @@ QFont dialog_font(const std::string& face, int point_size) {
     for (const char* f : kSansFaces) sans = sans || QString::fromStdString(face).compare(f, Qt::CaseInsensitive) == 0;
     QFont font(sans ? QStringLiteral("Sans Serif") : QString::fromStdString(face));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(point_size > 0 ? point_size : 8);
+    // A template's size is for the desktop's usual font, Qt's own 9 points
+    // (what the main window has where the desktop names no font): a desktop
+    // set to a larger or smaller font, as the main window takes it, makes
+    // the dialog's font larger or smaller by as much, and the dialog with it.
+    constexpr double kUsualPoints = 9;
+    const double desktop = QApplication::font().pointSizeF();
+    const double scale = desktop > 0 ? desktop / kUsualPoints : 1;
+    font.setPointSizeF((point_size > 0 ? point_size : 8) * scale);
     return font;
 }
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,87 @@ TEST_F(DialogQt, ControlsLandAtTheirDialogUnitsInTheDialogsFont) {
                     const QSize size = i.id == -1 ? QSize(32, 32) : QSize(i.cx * bx / 4, i.cy * by / 8);
                     EXPECT_EQ(w->geometry(), QRect(QPoint(i.x * bx / 4, i.y * by / 8), size)) << i.id;
                 }
+                PostMessage(dialog_handle(d), WM_COMMAND, 999, 0);
+            }});
+    }
+}
+
+// A font's dialog base units: its average letter width (half the width of
+// the 52 letters over 26, rounded) and its height.
+DWORD base_units_in(const QFont& font) {
+    const QFontMetrics fm(font);
+    const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return (static_cast<DWORD>(fm.height()) << 16) | static_cast<DWORD>((letters / 26 + 1) / 2);
+}
+
+// The dialogs follow the desktop's font size as the main window does (Qt
+// takes the desktop's font as the application font; setting that here is
+// what a larger GTK or Qt font does): at Qt's own 9 points each dialog is
+// the size it has always been, to the pixel; at 18 points its font is
+// twice its template's and the dialog and every control grow with it,
+// still at their dialog units in that font.
+TEST_F(DialogQt, DialogsGrowWithTheDesktopsFontAndKeepTheirSizeAtTheUsualOne) {
+    struct Case {
+        const char* which;
+        LPCSTR name;
+        int index;  // of the template
+        double desktop_points;
+        double dialog_points;
+        QSize size;  // at the usual font, as measured before the dialogs followed the desktop; else empty
+    };
+    const Case cases[] = {
+        {"About", "ABOUT", 0, 9, 8, QSize(266, 139)},
+        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 9, 8, QSize(280, 79)},
+        {"About", "ABOUT", 0, 18, 16, QSize()},
+        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 18, 16, QSize()},
+    };
+    const QFont desktop = QApplication::font();
+    ASSERT_EQ(desktop.pointSizeF(), 9) << "the tests' desktop font is Qt's own";
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{desktop};
+    std::map<std::string, QSize> usual;
+    std::map<std::string, QRect> usual_controls;
+    for (const Case& c : cases) {
+        const std::string which = c.which;
+        SCOPED_TRACE(which + " at " + std::to_string(c.desktop_points) + " points");
+        QFont font = desktop;
+        font.setPointSizeF(c.desktop_points);
+        QApplication::setFont(font);
+        run(c.name, nullptr, {[&] {
+                QDialog* d = shown_dialog();
+                ASSERT_NE(d, nullptr);
+                EXPECT_EQ(d->font().pointSizeF(), c.dialog_points);
+                const DWORD units = base_units_in(d->font());
+                const int bx = LOWORD(units), by = HIWORD(units);
+                if (c.size.isValid()) {
+                    EXPECT_EQ(d->size(), c.size) << "the dialog moved at the usual font";
+                    usual[which] = d->size();
+                    for (QWidget* w : d->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^item_"))))
+                        usual_controls[which + w->objectName().toStdString()] = w->geometry();
+                } else {
+                    ASSERT_TRUE(usual.count(which));
+                    EXPECT_GT(d->width(), usual[which].width() * 3 / 2);
+                    EXPECT_GT(d->height(), usual[which].height() * 3 / 2);
+                }
+                for (QWidget* w : d->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^item_")))) {
+                    SCOPED_TRACE(w->objectName().toStdString());
+                    EXPECT_EQ(w->font().pointSizeF(), c.dialog_points);
+                    if (!c.size.isValid() && w->objectName() != QStringLiteral("item_-1")) {
+                        const QRect before = usual_controls[which + w->objectName().toStdString()];
+                        EXPECT_GT(w->width(), before.width() * 3 / 2) << "the control did not grow";
+                        EXPECT_GT(w->height(), before.height() * 3 / 2) << "the control did not grow";
+                    }
+                    // Every control inside the dialog, its text in view.
+                    EXPECT_TRUE(QRect(QPoint(0, 0), d->size()).contains(w->geometry()));
+                    if (auto* b = qobject_cast<QPushButton*>(w)) {
+                        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text().trimmed()), b->width());
+                    }
+                }
+                // The size is the template's in the base units of the font drawn with.
+                const DialogTemplate& t = zidodi_resources.dialogs[c.index];
+                EXPECT_EQ(d->size(), QSize(t.cx * bx / 4, t.cy * by / 8));
                 PostMessage(dialog_handle(d), WM_COMMAND, 999, 0);
             }});
     }
