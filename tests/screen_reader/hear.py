@@ -22,6 +22,11 @@ from reader import children, fault, faults, find, focus, note, pump, quotes_as_s
 
 collection, speech_log = sys.argv[1], sys.argv[2]
 
+# How long Orca is given to say a thing: a deadline for a hang only. On a
+# busy machine Orca can leave the program's key events unanswered until
+# they time out after 25 s.
+SPEECH = 60
+
 
 def spoken(text):
     """Text as the speech log has it: every run of blanks one space."""
@@ -112,7 +117,7 @@ def press_for_new_quote(speech, frame, before, key, why):
     else:
         fault("%s showed no other quote in 5 tries" % why)
         return before
-    line = speech.wait("the quote %s shows, in full" % why, 10, lambda l: spoken(now) in l)
+    line = speech.wait("the quote %s shows, in full" % why, SPEECH, lambda l: spoken(now) in l)
     note("%s: Orca said %r" % (why, line))
     return now
 
@@ -120,7 +125,7 @@ def press_for_new_quote(speech, frame, before, key, why):
 def main():
     shown = quotes_as_shown(collection)
     speech = Speech()
-    if not speech.wait("that it is on", 30, lambda l: l):
+    if not speech.wait("that it is on", SPEECH, lambda l: l):
         return
     speech.set_mark()
     # As on a GNOME desktop, where Qt takes GTK's theme and with it GTK.
@@ -130,7 +135,7 @@ def main():
         run(speech, shown)
     finally:
         try:
-            status = app_process.wait(15)
+            status = app_process.wait(30)
             if status != 0:
                 fault("zidodi ended with status %d, not 0" % status)
         except subprocess.TimeoutExpired:
@@ -150,8 +155,8 @@ def run(speech, shown):
     quote = wait_for("quote in the window", 10, lambda: shown_quote(frame))
     focus("KIRVA")
     # Orca 51 (Debian testing) says the name alone, without the role.
-    speech.wait("the window's name", 15, lambda l: l == "KIRVA" or l.startswith("KIRVA frame"))
-    line = speech.wait("the start quote in full", 10, lambda l: spoken(quote) in l)
+    speech.wait("the window's name", SPEECH, lambda l: l == "KIRVA" or l.startswith("KIRVA frame"))
+    line = speech.wait("the start quote in full", SPEECH, lambda l: spoken(quote) in l)
     note("start: Orca said %r" % line)
     if quote not in shown:
         fault("the window shows %r, no quote of the collection" % quote)
@@ -171,7 +176,7 @@ def run(speech, shown):
     if not focus("Search Word"):
         fault("the Search dialog did not open on F3")
         return
-    speech.wait("the Search dialog", 10, lambda l: l.startswith("Search Word dialog"))
+    speech.wait("the Search dialog", SPEECH, lambda l: l.startswith("Search Word dialog"))
     xdotool("key", "Tab")
     xdotool("type", "--delay", "20", word)
     xdotool("key", "shift+Tab")
@@ -188,14 +193,14 @@ def run(speech, shown):
     wait_for("the window active again", 10, lambda: frame.getState().contains(pyatspi.STATE_ACTIVE))
     speech.set_mark()
     xdotool("key", "F10")
-    speech.wait("the highlighted menu", 10, lambda l: l.startswith("Help"))
+    speech.wait("the highlighted menu", SPEECH, lambda l: l.startswith("Help"))
     # Each item's key as the program names it, and as Orca 48 spells it.
     items = [("About KIRVA", "F1", "F1"), ("See Another Quote", "F2", "F2"), ("Search For Quote", "F3", "F3"),
              ("Close", "Shift+Esc", "<Shift>Esc")]
     for name, key, own_key in items:
         speech.set_mark()
         xdotool("key", "Down")
-        said = speech.wait_lines("menu item %s with its key %s" % (name, key), 10,
+        said = speech.wait_lines("menu item %s with its key %s" % (name, key), SPEECH,
                                  lambda lines, name=name, key=key, own_key=own_key:
                                  item_with_key(lines, name, key, own_key))
         note("menu: Orca said %r" % said)

@@ -80,7 +80,7 @@ collection=$work/app/zidodi.txt
 write_collection "$collection"
 
 # hear.py starts the program once Orca listens.
-ZIDODI="$zidodi" timeout 150 /usr/bin/python3 "$hear" "$collection" "$speech" "$work"
+ZIDODI="$zidodi" timeout 200 /usr/bin/python3 "$hear" "$collection" "$speech" "$work"
 status=$?
 echo "--- what Orca said:"; cat "$speech"
 if [ "$status" -ne 0 ]; then
