@@ -29,6 +29,9 @@ packages=(
   fortune-mod fortunes-min fortunes
   zlib1g-dev fortunes-de fortunes-zh
   openbox
+  # Two monitors on one X server (xrandr --setmonitor), and the window
+  # managers the fixed place and the window's hints are checked under.
+  x11-xserver-utils xfwm4 xfconf icewm
   dbus-x11
   mutter kwin-wayland kwin-x11 kwin-style-breeze sway python3
 )

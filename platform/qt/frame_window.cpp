@@ -199,8 +199,8 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
 // of where its client area is right, which the dialogs centre themselves on.
 void FrameWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    const QRect g = geometry();
-    on_moved(hwnd_, g.x(), g.y() + top_);
+    const QPoint at = geometry().topLeft() - program_origin();
+    on_moved(hwnd_, at.x(), at.y() + top_);
 }
 
 void FrameWindow::changeEvent(QEvent* event) {
