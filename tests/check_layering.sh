@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keeps the floors apart. Each source file and public header belongs to one
 # floor; it may include its own floor's headers and those of the floors it
-# stands on, nothing else, and the toolkit stays inside platform/qt.
+# stands on, nothing else, and the toolkit stays inside platform/qt; and no
+# two files include each other's headers.
 # Floors, lowest first (README's layout table):
 #   lib            lib/
 #   kernel         platform/kernel/, platform/wintypes.h, platform/kernel.h
@@ -112,6 +113,27 @@ while IFS= read -r cmake; do
     fi
   done
 done < <(find lib platform quote res shell tools window_fit -name CMakeLists.txt 2>/dev/null | sort)
+
+# No two files include each other's headers: were a.cpp to include b.h and
+# b.cpp a.h, neither could be read or changed without the other. A header
+# is taken by its name without the folder, on the floor it belongs to.
+while read -r first second; do
+  echo "$first and $second include each other's headers"; fail=1
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform quote res shell tools window_fit \
+           --include='*.cpp' 2>/dev/null |
+         sed -E 's/^([^:]+):[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1 \2/' |
+         while read -r file target; do
+           floor=$(floor_of_file "$file")
+           to=$floor
+           [ "${target#*/}" = "$target" ] || to=$(floor_of_header "$target")
+           [ "$to" = user ] && to=core
+           stem=${file##*/}; stem=${stem%.cpp}
+           header=${target##*/}; header=${header%.h}
+           [ -n "$floor" ] && [ "$to" = "$floor" ] && [ "$stem" != "$header" ] && echo "$floor $stem $header $file"
+         done |
+         awk '{ by[$1 " " $2 " " $3] = $4 }
+              END { for (k in by) { split(k, p, " "); r = p[1] " " p[3] " " p[2]
+                                    if ((r in by) && p[2] < p[3]) print by[k], by[r] } }')
 
 # Qt only behind platform/qt.
 qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' lib quote platform res shell tools window_fit \

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The layering check must catch a wrong include on every floor, and an
-# include path that crosses floors: each row plants one into a copy of the
-# tree and expects the check to fail naming
-# that file; the unplanted copy must pass.
+# The layering check must catch a wrong include on every floor, two files
+# that include each other's headers, and an include path that crosses
+# floors: each row plants one into a copy of the tree and expects the check
+# to fail naming that file; the unplanted copy must pass.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=${1:-$(cd "$here/.." && pwd)}
@@ -23,6 +23,8 @@ plants=(
   'quote/get_quote.cpp|#include "res/KIRVAD.h"'
   'platform/core/queue.cpp|#include "platform/qt/qt_backend.h"'
   'platform/core/paint.cpp|#include "quote/quote.h"'
+  'platform/core/queue.cpp|#include "platform/events.h"'
+  'platform/qt/frame_window.cpp|#include "accessibility.h"'
   'platform/core/windows.cpp|#include <QWidget>'
   'platform/qt/frame_window.cpp|#include "shell/ZIDODI.h"'
   'platform/qt/window_font.cpp|#include "res/main_window.h"'
