@@ -32,6 +32,7 @@ packages=(
   # Two monitors on one X server (xrandr --setmonitor), and the window
   # managers the fixed place and the window's hints are checked under.
   x11-xserver-utils xfwm4 xfconf icewm
+  wmctrl  # asks a window manager for full screen, as its window menu would
   dbus-x11
   mutter kwin-wayland kwin-x11 kwin-style-breeze sway python3
 )

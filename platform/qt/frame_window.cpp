@@ -1,6 +1,7 @@
 #include "frame_window.h"
 #include "caption.h"
 #include "fixed_place.h"
+#include "x_hints.h"
 #include "platform/display_text.h"
 #include "platform/events.h"
 
@@ -147,6 +148,12 @@ FrameWindow::FrameWindow(const WindowSetup& setup) : QWidget(nullptr), hwnd_(set
     layout->addWidget(client_);
     place(setup.frame);
     client_->setFocus();
+    // On X11 the native window is made now, so that its hints stand long
+    // before the window manager is asked to map it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        create();
+        ask_no_resize(*this);
+    }
 }
 
 // The menu items carry the resource's own text: '&' gives the mnemonic and
@@ -207,6 +214,11 @@ void FrameWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) give_way_to_modal(*this);
     if (event->type() != QEvent::WindowStateChange) return;
+    // The window has one size. A window manager that offers full screen
+    // or maximise all the same (openbox, xfwm4 and IceWM offer full screen
+    // to every window) is answered by going back to it.
+    constexpr Qt::WindowStates kLarger = Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (windowState() & kLarger) setWindowState(windowState() & ~kLarger);
     const bool minimized = isMinimized();
     if (minimized && !was_minimized_) on_minimized(hwnd_);
     else if (!minimized && was_minimized_) on_restored(hwnd_);
