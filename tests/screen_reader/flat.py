@@ -59,10 +59,16 @@ def plain(text):
     return spoken(text).rstrip(".").strip()
 
 
+# What Orca 48 says of the Orca key itself as it is pressed.
+KEY_ECHOES = {"insert", "kp insert"}
+
+
 def said_after(speech, key, what):
+    """The first thing Orca says after key, leaving out its echo of the
+    Orca key, which comes before the answer."""
     speech.set_mark()
     xdotool("key", key)
-    return speech.wait(what, SPEECH, lambda l: l.strip() != "")
+    return speech.wait(what, SPEECH, lambda l: l.strip() != "" and l.strip().lower() not in KEY_ECHOES)
 
 
 def review(speech, kind, quote):
