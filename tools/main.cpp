@@ -46,9 +46,11 @@ const CommandHelp kCommands[] = {
     {"search", "[-f FILE] search [--numbers] WORD...",
      "  search WORD...  run the find-next search once per WORD, in order, each cut\n"
      "                  to 63 bytes (never inside a UTF-8 character); a repeated\n"
-     "                  WORD goes on to the next quote. \"No quotes were found\"\n"
-     "                  goes to standard error; when the last WORD found nothing\n"
-     "                  the exit status is 1, as grep's is\n",
+     "                  WORD goes on to the next quote. A quote shown as\n"
+     "                  Windows-1252 is searched in it, a UTF-8 WORD too.\n"
+     "                  \"No quotes were found\" goes to standard error; when\n"
+     "                  the last WORD found nothing the exit status is 1, as\n"
+     "                  grep's is\n",
      {"-f", "--numbers", "--"}},
     {"where", "where",
      "  where           print the collection the program would load started from\n"
