@@ -6,9 +6,10 @@ class QWidget;
 
 namespace platform::qt {
 
-// Takes resize and maximise out of the window's Motif functions, which Qt
-// always offers: a window manager that reads them (IceWM) then offers
-// neither. Call it before the window is mapped; nothing on other platforms.
+// Takes resize and maximise out of the window's Motif functions and its
+// resize handles and maximise button out of its decorations, which Qt
+// always asks for: IceWM, which reads them, then offers no resize. Call it
+// before the window is mapped; nothing on other platforms.
 void ask_no_resize(QWidget& window);
 
 }  // namespace platform::qt

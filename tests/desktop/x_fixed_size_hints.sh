@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main window has one size, and tells the window manager so: its size
-# hints give the same minimum and maximum, its Motif functions hold neither
-# resize nor maximise, and the window manager offers no maximise. Full
+# hints give the same minimum and maximum, its Motif hints hold neither
+# resize nor maximise, and the window manager offers neither. Full
 # screen, which openbox, xfwm4 and IceWM offer every window whatever it
 # asks, and maximise, asked for by another client (wmctrl, as a window
 # menu would), are undone by the window: it stays at its size. Under IceWM,
@@ -57,10 +57,13 @@ else
   # Move 0x4, minimise 0x8 and close 0x20; not resize 0x2 nor maximise 0x10.
   (( (functions & 0x12) == 0 && (functions & 0x2c) == 0x2c )) ||
     fail "the Motif functions are not move, minimise and close alone: $functions"
-  (( (decorations & 0x40) == 0 )) || fail "the Motif decorations hold a maximise button: $decorations"
+  # Title 0x8 and border 0x2; not resize handles 0x4 (which IceWM offers
+  # resizing for) nor a maximise button 0x40.
+  (( (decorations & 0x44) == 0 && (decorations & 0xa) == 0xa )) ||
+    fail "the Motif decorations hold resize handles or a maximise button, or no title: $decorations"
 fi
 actions=$(xwin get "$main" _NET_WM_ALLOWED_ACTIONS)
-grep -Eq '_NET_WM_ACTION_MAXIMIZE_(HORZ|VERT)' <<<"$actions" && fail "$wm offers maximise: $actions"
+grep -Eq '_NET_WM_ACTION_(MAXIMIZE_HORZ|MAXIMIZE_VERT|RESIZE)' <<<"$actions" && fail "$wm offers maximise or resize: $actions"
 echo "$wm offers: $actions"
 
 # Each request, then one that shows when the window manager has dealt with
