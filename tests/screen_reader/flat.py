@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
 from hear import SPEECH, Speech, shown_quote, spoken  # noqa: E402
-from reader import children, fault, faults, find, focus, note, wait_for, xdotool  # noqa: E402
+from reader import children, expect_clean_end, fault, faults, find, focus, note, wait_for, xdotool  # noqa: E402
 
 collection = sys.argv[1]
 
@@ -131,13 +131,7 @@ def review(speech, kind, quote):
         focus("KIRVA")
         xdotool("key", "shift+Escape")
     finally:
-        try:
-            status = app.wait(30)
-            if status != 0:
-                fault("zidodi ended with status %d, not 0" % status)
-        except subprocess.TimeoutExpired:
-            fault("zidodi did not end after Shift+Esc")
-            app.kill()
+        expect_clean_end(app)
 
 
 def main():

@@ -18,7 +18,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
-from reader import children, fault, faults, find, focus, note, pump, quotes_as_shown, text_of, wait_for, xdotool  # noqa: E402
+from reader import (children, expect_clean_end, fault, faults, find, focus, note, pump,  # noqa: E402
+                    quotes_as_shown, text_of, wait_for, xdotool)
 
 collection, speech_log = sys.argv[1], sys.argv[2]
 
@@ -134,13 +135,7 @@ def main():
     try:
         run(speech, shown)
     finally:
-        try:
-            status = app_process.wait(30)
-            if status != 0:
-                fault("zidodi ended with status %d, not 0" % status)
-        except subprocess.TimeoutExpired:
-            fault("zidodi did not end after Shift+Esc")
-            app_process.kill()
+        expect_clean_end(app_process)
 
 
 def run(speech, shown):

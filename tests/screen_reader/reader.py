@@ -45,6 +45,18 @@ def quotes_as_shown(path):
     return shown
 
 
+def expect_clean_end(app, seconds=30):
+    """The program, sent Shift+Esc, ends with status 0 in time; else that is
+    a fault, and it is killed."""
+    try:
+        status = app.wait(seconds)
+        if status != 0:
+            fault("zidodi ended with status %d, not 0" % status)
+    except subprocess.TimeoutExpired:
+        fault("zidodi did not end after Shift+Esc")
+        app.kill()
+
+
 def pump(seconds):
     """Lets AT-SPI deliver what has come in, for the time given."""
     context = GLib.MainContext.default()
