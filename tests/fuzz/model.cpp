@@ -1,8 +1,13 @@
 #include "model.h"
 
+#include "platform/kernel.h"
+
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace fuzz {
@@ -152,21 +157,43 @@ long ModelSearch::find(const std::string& given, const std::string& text) {
     if (text != bounds_text) {
         bounds_text = text;
         const Bounds b = bounds_of(text);
-        token_bound = b.token;
-        wide_punctuation = b.wide;
+        token_bound = token_bound_as_utf8 = b.token;
+        wide_punctuation = wide_punctuation_as_utf8 = b.wide;
+        // Quote k follows the k-th '*'; quote 0 is shown without its first
+        // byte, and the window holds at most 399 bytes of each.
+        windows_1252.clear();
+        for (size_t start = 0, k = 0; start <= text.size(); ++k) {
+            const size_t end = std::min(text.find('*', start), text.size());
+            const size_t from = k == 0 ? std::min<size_t>(1, end) : start;
+            const bool legacy = !shown_encoding(std::string_view(text).substr(from, std::min<size_t>(end - from, 399))).utf8;
+            windows_1252.push_back(legacy);
+            // Its bytes bound nothing, nor does its last one where it ends.
+            for (size_t i = start; legacy && i <= end; ++i) token_bound[i] = wide_punctuation[i] = false;
+            start = end + 1;
+        }
     }
+    // The key word for a Windows-1252 quote: its Windows-1252 bytes when it
+    // is UTF-8 (none when a character has no byte there), else its own bytes.
+    const std::optional<std::string> legacy_word =
+        shown_encoding(word).first_bad == word.size() ? windows_1252_from_utf8(word) : std::optional(word);
     const long n = static_cast<long>(text.size());
-    const long len = static_cast<long>(word.size());
-    const long count = n - len;
+    const long count = n - static_cast<long>(legacy_word ? std::min(legacy_word->size(), word.size()) : word.size());
     auto at = [&](long i) -> unsigned char { return i < n ? static_cast<unsigned char>(text[i]) : 0; };
     // The key word at start, ending in a blank, ASCII punctuation, the end,
     // full-width punctuation or a token bound.
     auto found_at = [&](long start) {
-        for (long i = 0; i < len; ++i)
-            if (fold(at(start + i)) != fold(static_cast<unsigned char>(word[i]))) return false;
-        const long end = start + len;
+        const bool legacy = static_cast<size_t>(asterisk) < windows_1252.size() && windows_1252[asterisk];
+        if (legacy && !legacy_word) return false;
+        const std::string& w = legacy ? *legacy_word : word;
+        const long wlen = static_cast<long>(w.size());
+        for (long i = 0; i < wlen; ++i)
+            if (fold(at(start + i)) != fold(static_cast<unsigned char>(w[i]))) return false;
+        // What follows the word is read in the encoding of the quote it
+        // began in, even past a '*' the word holds.
+        const long end = start + wlen;
         const unsigned char ch = at(end);
-        return space(ch) || punct(ch) || ch == 0 || wide_punctuation[end] || token_bound[end];
+        if (space(ch) || punct(ch) || ch == 0) return true;
+        return !legacy && (wide_punctuation_as_utf8[end] || token_bound_as_utf8[end]);
     };
     while (counter <= count) {
         while (space(at(counter))) ++counter;

@@ -40,6 +40,9 @@ long random_number(std::uint32_t second);
 // 999 from no match (kNone), which the store cannot: both come back as 999.
 inline constexpr long kNone = -1;
 
+// A quote the window shows as Windows-1252 (by the display's own rule) is
+// searched for the key word's Windows-1252 bytes, one byte a character, with
+// no bounds but blanks and punctuation.
 // Besides blanks, a token is bounded on each side of a character written
 // without spaces (Han, kana, Thai) and of an emoji; full-width punctuation
 // after a key word ends it as ASCII punctuation does. Both are worked out
@@ -51,6 +54,9 @@ struct ModelSearch {
     std::string bounds_text;               // the text the two tables are for
     std::vector<bool> token_bound;        // per byte offset, and the end
     std::vector<bool> wide_punctuation;  // per byte offset, and the end
+    std::vector<bool> windows_1252;      // per quote: shown as Windows-1252
+    std::vector<bool> token_bound_as_utf8;       // the two tables with every quote read as UTF-8,
+    std::vector<bool> wide_punctuation_as_utf8;  // for a word's end past a '*' it holds
 
     long find(const std::string& given, const std::string& text);
 };
