@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
 from hear import SPEECH, Speech, shown_quote, spoken  # noqa: E402
-from reader import children, expect_clean_end, fault, faults, find, focus, note, wait_for, xdotool  # noqa: E402
+from reader import expect_clean_end, program_frame, fault, faults, find, focus, note, wait_for, xdotool  # noqa: E402
 
 collection = sys.argv[1]
 
@@ -78,10 +78,7 @@ def review(speech, kind, quote):
     app = subprocess.Popen([os.environ["ZIDODI"]], cwd=os.path.dirname(collection),
                            env=dict(os.environ, XDG_CURRENT_DESKTOP="GNOME"))
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
-        frame = wait_for("application zidodi with a frame named KIRVA", 20, lambda: next(
-            (f for f in (find(a, pyatspi.ROLE_FRAME, "KIRVA") for a in children(desktop) if a and a.name == "zidodi")
-             if f), None))
+        frame = program_frame()
         if not frame:
             return
         wait_for("the quote in the window", 10, lambda: shown_quote(frame) == quote)

@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
-from reader import (children, expect_clean_end, fault, faults, find, focus, note, pump,  # noqa: E402
+from reader import (children, expect_clean_end, program_frame, fault, faults, find, focus, note, pump,  # noqa: E402
                     quotes_as_shown, text_of, wait_for, xdotool)
 
 collection, speech_log = sys.argv[1], sys.argv[2]
@@ -139,10 +139,7 @@ def main():
 
 
 def run(speech, shown):
-    desktop = pyatspi.Registry.getDesktop(0)
-    frame = wait_for("application zidodi with a frame named KIRVA", 20, lambda: next(
-        (f for f in (find(a, pyatspi.ROLE_FRAME, "KIRVA") for a in children(desktop) if a and a.name == "zidodi")
-         if f), None))
+    frame = program_frame()
     if not frame:
         return
     # The start: the window, then the quote it shows, once the window has
@@ -155,7 +152,7 @@ def run(speech, shown):
     note("start: Orca said %r" % line)
     if quote not in shown:
         fault("the window shows %r, no quote of the collection" % quote)
-    programs = [a.name for a in children(desktop) if a]
+    programs = [a.name for a in children(pyatspi.Registry.getDesktop(0)) if a]
     if programs.count("zidodi") != 1:
         fault("the reader's list of programs holds zidodi %d times: %r" % (programs.count("zidodi"), programs))
 

@@ -45,6 +45,14 @@ def quotes_as_shown(path):
     return shown
 
 
+def program_frame():
+    """The frame named KIRVA of the reader's entry for zidodi, once there."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    return wait_for("application zidodi with a frame named KIRVA", 20, lambda: next(
+        (f for f in (find(a, pyatspi.ROLE_FRAME, "KIRVA") for a in children(desktop) if a and a.name == "zidodi")
+         if f), None))
+
+
 def expect_clean_end(app, seconds=30):
     """The program, sent Shift+Esc, ends with status 0 in time; else that is
     a fault, and it is killed."""

@@ -16,6 +16,20 @@
 
 namespace tool_test {
 
+// In a forked child: becomes the program, with exactly the environment
+// given; status 127 where it cannot be run.
+[[noreturn]] inline void exec_program(const std::string& program, const std::vector<std::string>& args,
+                                      const std::vector<std::string>& env) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+}
+
 struct ToolRun {
     std::string out;
     std::string err;
@@ -53,14 +67,7 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
         }
         if (chdir(cwd.c_str()) != 0) _exit(126);
         if (in_child) in_child();
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
+        exec_program(program, args, env);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
@@ -113,14 +120,7 @@ inline pid_t start_program(const std::string& program, const std::vector<std::st
         sigprocmask(SIG_SETMASK, &none, nullptr);
         if (chdir(cwd.c_str()) != 0) _exit(126);
         if (in_child && !in_child()) _exit(125);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
+        exec_program(program, args, env);
     }
     return pid;
 }
