@@ -39,6 +39,21 @@ floor_of_header() {
   esac
 }
 
+# The floor a header included from a file of floor FROM belongs to: a bare
+# name is a header beside the file, or made for its folder by the build (the
+# file's own floor); the Qt backend names a header of another of its folders
+# by that folder.
+floor_of_include() {  # FROM, the name included
+  case "$2" in
+    */*) ;;
+    *) echo "$1"; return ;;
+  esac
+  case "$1:$2" in
+    qt:common/*|qt:x11/*|qt:wayland/*) echo qt ;;
+    *) floor_of_header "$2" ;;
+  esac
+}
+
 # The floor a file of ours belongs to, by its path in the tree: a public
 # header as it is included, any other file by its folder.
 floor_of_file() {
@@ -70,13 +85,7 @@ while IFS=: read -r file line inc; do
   from=$(floor_of_file "$file")
   [ -n "$from" ] || continue
   target=$(sed -E 's/^#include[[:space:]]*"([^"]+)".*/\1/' <<<"$inc")
-  # a bare name is a header beside the file, or made for its folder by the
-  # build: the file's own floor
-  if [ "${target#*/}" = "$target" ]; then
-    to=$from
-  else
-    to=$(floor_of_header "$target")
-  fi
+  to=$(floor_of_include "$from" "$target")
   if [ -z "$to" ]; then
     echo "$file:$line includes \"$target\", which belongs to no floor"; fail=1; continue
   fi
@@ -124,8 +133,7 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform
          sed -E 's/^([^:]+):[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1 \2/' |
          while read -r file target; do
            floor=$(floor_of_file "$file")
-           to=$floor
-           [ "${target#*/}" = "$target" ] || to=$(floor_of_header "$target")
+           to=$(floor_of_include "$floor" "$target")
            [ "$to" = user ] && to=core
            stem=${file##*/}; stem=${stem%.cpp}
            header=${target##*/}; header=${header%.h}

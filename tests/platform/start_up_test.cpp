@@ -1,8 +1,8 @@
 // What the start-up settles before the toolkit runs, and how it ends when the
 // window system goes: which session bus the toolkit may use, and the one
 // line and status 1 for a display lost in any of the toolkit's wordings.
-#include "display_loss.h"
-#include "session_bus.h"
+#include "common/display_loss.h"
+#include "common/session_bus.h"
 
 #include <QtGlobal>
 

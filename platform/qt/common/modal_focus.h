@@ -6,7 +6,7 @@
 // click was.
 #pragma once
 
-#include "last_frame.h"
+#include "wayland/last_frame.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,10 +1,10 @@
 // The Wayland side of the program's windows, in a module of its own
-// (zidodi-wayland.so) that wayland_shell.cpp loads only on Wayland: on X11
+// (zidodi-wayland.so) that wayland/wayland_shell.cpp loads only on Wayland: on X11
 // the program never maps Qt's Wayland client library. It binds the
 // compositor's extensions through Qt's own registry, with Qt's client
 // extension API, and speaks them from our protocol files.
-#include "qt_release.h"
-#include "wayland_shell.h"
+#include "common/qt_release.h"
+#include "wayland/wayland_shell.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -12,7 +12,7 @@
 namespace platform::qt {
 namespace {
 
-// The module (wayland_module.cpp), found beside the program or where the
+// The module (module/wayland_module.cpp), found beside the program or where the
 // package puts it, and loaded on Wayland alone.
 struct Module {
     int (*modal_hint)() = nullptr;

@@ -1,10 +1,10 @@
 #include "platform/qt/qt_backend.h"
-#include "x_focus.h"
+#include "x11/x_focus.h"
 
 #include "accessibility.h"
 #include "dialog_window.h"
 #include "frame_window.h"
-#include "last_frame.h"
+#include "wayland/last_frame.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

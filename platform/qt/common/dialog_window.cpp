@@ -1,10 +1,10 @@
 #include "dialog_window.h"
-#include "caption.h"
+#include "wayland/caption.h"
 #include "fixed_place.h"
 #include "modal_focus.h"
 #include "platform/display_text.h"
 #include "platform/events.h"
-#include "wayland_shell.h"
+#include "wayland/wayland_shell.h"
 
 #include <QApplication>
 #include <QCloseEvent>

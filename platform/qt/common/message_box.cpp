@@ -5,10 +5,10 @@
 #include "platform/display_text.h"
 #include "platform/qt/qt_backend.h"
 
-#include "caption.h"
-#include "last_frame.h"
+#include "wayland/caption.h"
+#include "wayland/last_frame.h"
 #include "qt_release.h"
-#include "wayland_shell.h"
+#include "wayland/wayland_shell.h"
 
 #include <QAbstractButton>
 #include <QIcon>

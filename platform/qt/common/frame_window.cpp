@@ -1,7 +1,7 @@
 #include "frame_window.h"
-#include "caption.h"
+#include "wayland/caption.h"
 #include "fixed_place.h"
-#include "x_hints.h"
+#include "x11/x_hints.h"
 #include "platform/display_text.h"
 #include "platform/events.h"
 
