@@ -5,7 +5,7 @@
 # screen, which openbox, xfwm4 and IceWM offer every window whatever it
 # asks, and maximise, asked for by another client (wmctrl, as a window
 # menu would), are undone by the window: it stays at its size. Under IceWM,
-# with its window menu's key taken off Shift+Esc as README says, Shift+Esc
+# with its window menu's key taken off Shift+Esc as docs/desktops.md says, Shift+Esc
 # closes the program.
 #   x_fixed_size_hints.sh ZIDODI openbox|xfwm4|icewm
 set -u
@@ -22,7 +22,7 @@ x_start 15 -screen 0 1024x768x24 || { echo "Xvfb did not start" >&2; cat "$work/
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$work/run" "$work/icewm"
-# What README tells an IceWM user to write in ~/.icewm/preferences.
+# What docs/desktops.md tells an IceWM user to write in ~/.icewm/preferences.
 echo 'KeySysWinMenu=""' >"$work/icewm/preferences"
 case "$wm" in
   openbox) wm_command=(openbox --sm-disable) ;;
