@@ -3,11 +3,16 @@ relative target names a file or folder of the tree, an image names a file,
 and a #anchor names a heading (or an id) of the page it points into, as the
 repository's web page makes them; and every picture in docs/ is shown or
 linked by one of them. Links to other sites are not followed, and nothing
-inside code (fenced, indented or between backticks) is a link.
+inside code (fenced, indented or between backticks) is a link. A path into
+one of the tree's own folders that a page names, in code or in prose (as
+`platform/qt/common/key_map.cpp` or `bash scripts/run.sh`), names a file or
+folder that exists, or a header as it is included (under an include/
+folder), so that a page is not left naming a file that has moved.
 
     check_links.py ROOT
 """
 
+import glob
 import os
 import re
 import sys
@@ -137,6 +142,32 @@ def targets(text):
             yield number, False, m.group(1)
 
 
+def top_folders(root):
+    """The tree's own top folders: not hidden, not a build folder."""
+    return sorted(
+        n for n in os.listdir(root)
+        if os.path.isdir(os.path.join(root, n)) and not n.startswith(".")
+        and not os.path.exists(os.path.join(root, n, "CMakeCache.txt")))
+
+
+def named_paths(text, tops):
+    """(line number, path) of every path into one of tops that the text names."""
+    if not tops:
+        return
+    path = re.compile(r"(?:^|(?<=[\s`(\[\"']))((?:" + "|".join(map(re.escape, tops)) + r")/[A-Za-z0-9_.*+/-]*)", re.M)
+    for m in path.finditer(text):
+        yield text.count("\n", 0, m.start(1)) + 1, m.group(1).rstrip(".,;:")
+
+
+def path_exists(root, path):
+    full = os.path.join(root, path)
+    if glob.glob(glob.escape(full) if "*" not in path else full):
+        return True
+    # A header as it is included: platform/user.h from platform/include/.
+    return any(glob.glob(os.path.join(glob.escape(os.path.join(root, top)), "**", "include", path), recursive=True)
+               for top in top_folders(root))
+
+
 PICTURE = (".png", ".jpg", ".jpeg", ".gif", ".svg", ".webp")
 
 
@@ -180,6 +211,10 @@ def check_page(root, page, reached):
                 faults.append(f"{where}: an anchor into a page that is not Markdown")
             elif anchor not in anchors(file):
                 faults.append(f"{where}: no heading or id #{anchor} in {os.path.relpath(file, root)}")
+    tops = top_folders(root)
+    for number, path in named_paths(text, tops):
+        if not path_exists(root, path):
+            faults.append(f"{rel}:{number}: {path}: names no file of the tree")
     return faults, count
 
 

@@ -1,5 +1,6 @@
-"""The link check on small trees of its own: it passes a tree whose links all
-lead somewhere, and names each kind of broken link, in prose only."""
+"""The link check on small trees of its own: it passes a tree whose links
+and paths all lead somewhere, and names each kind of broken link, and each
+path that names no file, leaving links in code alone."""
 
 import contextlib
 import io
@@ -33,6 +34,12 @@ over a line [x](missing.md)` neither.
 
 - a list item
   continued [here](docs/tool.md#a-b_c)
+
+It names `docs/tool.md`, the folder `docs/`, pictures as `docs/*.png`, a
+header as it is included, `platform/user.h`, and `build/bin/x` in a build
+folder that is not the tree's own:
+
+    bash docs/tool.md
 """
 
 GOOD_TOOL = """# The tool
@@ -64,7 +71,8 @@ class LinkCheck(unittest.TestCase):
             return status, err.getvalue()
 
     def good_tree(self, **changes):
-        files = {"README.md": GOOD_README, "docs/tool.md": GOOD_TOOL, "docs/shot.png": "png"}
+        files = {"README.md": GOOD_README, "docs/tool.md": GOOD_TOOL, "docs/shot.png": "png",
+                 "platform/include/platform/user.h": "", "build/CMakeCache.txt": ""}
         files.update(changes)
         return files
 
@@ -87,6 +95,10 @@ class LinkCheck(unittest.TestCase):
             ("a reference definition", "[x]: docs/gone.md", "docs/gone.md: no such file"),
             ("an HTML picture", '<img src="docs/gone.png">', "docs/gone.png: no such file"),
             ("text over a line break", "[a\nb](docs/gone.md)", "README.md:4: docs/gone.md: no such file"),
+            ("a path in code that is not there", "in `docs/gone.cpp`.", "README.md:3: docs/gone.cpp: names no file"),
+            ("a path in prose", "moved to docs/gone/, and", "docs/gone/: names no file"),
+            ("a command of a code block", "    bash docs/gone.sh", "README.md:3: docs/gone.sh: names no file"),
+            ("a header no include folder holds", "`platform/gone.h`", "platform/gone.h: names no file"),
         ]
         for name, link, said in cases:
             with self.subTest(name):
