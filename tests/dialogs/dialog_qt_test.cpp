@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -298,34 +300,57 @@ TEST_F(DialogQt, ControlsLandAtTheirDialogUnitsInTheDialogsFont) {
     }
 }
 
-// A font's dialog base units: its average letter width (half the width of
-// the 52 letters over 26, rounded) and its height.
+// A dialog font's base units: its average letter width (half the width of
+// the 52 letters over 26, rounded) and its height, or the spacing of its
+// rows rounded up where that is more.
 DWORD base_units_in(const QFont& font) {
     const QFontMetrics fm(font);
     const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return (static_cast<DWORD>(fm.height()) << 16) | static_cast<DWORD>((letters / 26 + 1) / 2);
+    const int row = std::max(fm.height(), static_cast<int>(std::ceil(QFontMetricsF(font).lineSpacing())));
+    return (static_cast<DWORD>(row) << 16) | static_cast<DWORD>((letters / 26 + 1) / 2);
+}
+
+// The lowest row of ink a label's text has when drawn with room to spare
+// below its control (-1 for none): a row at or below the control's height
+// is one the user does not see, cut at the control's bottom edge.
+int lowest_ink_row(QLabel* label) {
+    const QSize size = label->size();
+    label->resize(size.width(), size.height() * 2);
+    const QImage drawn = label->grab().toImage();
+    label->resize(size);
+    const QRgb paper = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+    for (int y = drawn.height() - 1; y >= 0; --y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != paper) return y;
+    return -1;
 }
 
 // The dialogs follow the desktop's font size as the main window does (Qt
 // takes the desktop's font as the application font; setting that here is
 // what a larger GTK or Qt font does): at Qt's own 9 points each dialog is
-// the size it has always been, to the pixel; at 18 points its font is
-// twice its template's and the dialog and every control grow with it,
-// still at their dialog units in that font.
+// the size it has always been, to the pixel; at a larger font its font is
+// as much larger than its template's and the dialog and every control but
+// the icon grow with it, still at their dialog units in that font, no
+// control over another, and no row of a label's text cut at its foot.
 TEST_F(DialogQt, DialogsGrowWithTheDesktopsFontAndKeepTheirSizeAtTheUsualOne) {
     struct Case {
         const char* which;
         LPCSTR name;
         int index;  // of the template
         double desktop_points;
-        double dialog_points;
         QSize size;  // at the usual font, as measured before the dialogs followed the desktop; else empty
     };
     const Case cases[] = {
-        {"About", "ABOUT", 0, 9, 8, QSize(266, 139)},
-        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 9, 8, QSize(280, 79)},
-        {"About", "ABOUT", 0, 18, 16, QSize()},
-        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 18, 16, QSize()},
+        {"About", "ABOUT", 0, 9, QSize(266, 139)},
+        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 9, QSize(280, 79)},
+        {"About", "ABOUT", 0, 12, QSize()},
+        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 12, QSize()},
+        {"About", "ABOUT", 0, 14, QSize()},
+        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 14, QSize()},
+        {"About", "ABOUT", 0, 18, QSize()},
+        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 18, QSize()},
+        {"About", "ABOUT", 0, 24, QSize()},
+        {"Search Word", MAKEINTRESOURCE(SEARCHDLG), 1, 24, QSize()},
     };
     const QFont desktop = QApplication::font();
     ASSERT_EQ(desktop.pointSizeF(), 9) << "the tests' desktop font is Qt's own";
@@ -341,10 +366,13 @@ TEST_F(DialogQt, DialogsGrowWithTheDesktopsFontAndKeepTheirSizeAtTheUsualOne) {
         QFont font = desktop;
         font.setPointSizeF(c.desktop_points);
         QApplication::setFont(font);
+        // At least half the font's growth, in every direction.
+        const double growth = 1 + (c.desktop_points / 9 - 1) / 2;
+        const double dialog_points = 8 * c.desktop_points / 9;
         run(c.name, nullptr, {[&] {
                 QDialog* d = shown_dialog();
                 ASSERT_NE(d, nullptr);
-                EXPECT_EQ(d->font().pointSizeF(), c.dialog_points);
+                EXPECT_DOUBLE_EQ(d->font().pointSizeF(), dialog_points);
                 const DWORD units = base_units_in(d->font());
                 const int bx = LOWORD(units), by = HIWORD(units);
                 if (c.size.isValid()) {
@@ -354,21 +382,30 @@ TEST_F(DialogQt, DialogsGrowWithTheDesktopsFontAndKeepTheirSizeAtTheUsualOne) {
                         usual_controls[which + w->objectName().toStdString()] = w->geometry();
                 } else {
                     ASSERT_TRUE(usual.count(which));
-                    EXPECT_GT(d->width(), usual[which].width() * 3 / 2);
-                    EXPECT_GT(d->height(), usual[which].height() * 3 / 2);
+                    EXPECT_GT(d->width(), usual[which].width() * growth);
+                    EXPECT_GT(d->height(), usual[which].height() * growth);
                 }
-                for (QWidget* w : d->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^item_")))) {
+                const QList<QWidget*> controls = d->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^item_")));
+                for (QWidget* w : controls) {
                     SCOPED_TRACE(w->objectName().toStdString());
-                    EXPECT_EQ(w->font().pointSizeF(), c.dialog_points);
+                    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), dialog_points);
                     if (!c.size.isValid() && w->objectName() != QStringLiteral("item_-1")) {
                         const QRect before = usual_controls[which + w->objectName().toStdString()];
-                        EXPECT_GT(w->width(), before.width() * 3 / 2) << "the control did not grow";
-                        EXPECT_GT(w->height(), before.height() * 3 / 2) << "the control did not grow";
+                        EXPECT_GT(w->width(), before.width() * growth) << "the control did not grow";
+                        EXPECT_GT(w->height(), before.height() * growth) << "the control did not grow";
                     }
                     // Every control inside the dialog, its text in view.
                     EXPECT_TRUE(QRect(QPoint(0, 0), d->size()).contains(w->geometry()));
+                    for (QWidget* other : controls)
+                        EXPECT_TRUE(other == w || !other->geometry().intersects(w->geometry()))
+                            << "over " << other->objectName().toStdString();
                     if (auto* b = qobject_cast<QPushButton*>(w)) {
                         EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text().trimmed()), b->width());
+                    }
+                    if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) {
+                        const int lowest = lowest_ink_row(l);
+                        EXPECT_GE(lowest, 0) << "no text drawn";
+                        EXPECT_LT(lowest, l->height()) << "the last row's foot is cut at the control's bottom edge";
                     }
                 }
                 // The size is the template's in the base units of the font drawn with.

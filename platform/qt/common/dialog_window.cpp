@@ -17,6 +17,9 @@
 #include <QVariant>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::qt {
 
 QFont dialog_font(const std::string& face, int point_size) {
@@ -41,6 +44,12 @@ DWORD base_units_of(const QFont& font) {
     const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int width = (letters / 26 + 1) / 2;
     return (static_cast<DWORD>(fm.height()) << 16) | static_cast<WORD>(width);
+}
+
+DWORD dialog_units_of(const QFont& font) {
+    const DWORD units = base_units_of(font);
+    const int row = static_cast<int>(std::ceil(QFontMetricsF(font).lineSpacing()));
+    return (static_cast<DWORD>(std::max<int>(HIWORD(units), row)) << 16) | LOWORD(units);
 }
 
 DialogWindow::DialogWindow(const DialogSetup& setup)

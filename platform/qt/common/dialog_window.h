@@ -46,4 +46,11 @@ QFont dialog_font(const std::string& face, int point_size);
 // the low word and the font's height in the high word.
 DWORD base_units_of(const QFont& font);
 
+// A dialog's base units in its font. A label draws the rows of its text
+// the font's exact line spacing apart, which can be a fraction of a pixel
+// more than the whole pixels of the font's height; the vertical unit is
+// then that spacing rounded up, so that all the rows a control's height
+// holds show, their descenders too. At the usual fonts the two are one.
+DWORD dialog_units_of(const QFont& font);
+
 }  // namespace platform::qt

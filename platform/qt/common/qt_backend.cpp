@@ -208,7 +208,7 @@ void QtBackend::set_clipboard_text(const std::string& text) {
 DWORD QtBackend::dialog_base_units() { return base_units_of(QApplication::font()); }
 
 DWORD QtBackend::font_base_units(const std::string& face, int point_size) {
-    return base_units_of(dialog_font(face, point_size));
+    return dialog_units_of(dialog_font(face, point_size));
 }
 
 POINT QtBackend::logical_dpi() {
