@@ -2,6 +2,7 @@
 #include "wayland/caption.h"
 #include "fixed_place.h"
 #include "modal_focus.h"
+#include "x11/x_hints.h"
 #include "platform/display_text.h"
 #include "platform/events.h"
 #include "wayland/wayland_shell.h"
@@ -85,6 +86,12 @@ DialogWindow::DialogWindow(const DialogSetup& setup)
         }
     }
     place(setup.frame);
+    // On X11 the native window is made now, so that its hints stand long
+    // before the window manager is asked to map it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        create();
+        ask_no_resize(*this);
+    }
 }
 
 QWidget* DialogWindow::make_control(const ControlSetup& c) {
@@ -183,6 +190,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
 void DialogWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) give_way_to_modal(*this);
+    if (event->type() == QEvent::WindowStateChange) keep_one_size(*this);
 }
 
 // The title bar's close asks the program, which decides.

@@ -30,4 +30,13 @@ inline void place_fixed(QWidget& window, const RECT& frame) {
     window.setGeometry(origin.x() + frame.left, origin.y() + frame.top, width, height);
 }
 
+// The window has one size. A window manager that offers full screen or
+// maximise all the same (openbox, xfwm4 and IceWM offer full screen to
+// every window) is answered by going back to it; for a window's
+// WindowStateChange.
+inline void keep_one_size(QWidget& window) {
+    constexpr Qt::WindowStates kLarger = Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (window.windowState() & kLarger) window.setWindowState(window.windowState() & ~kLarger);
+}
+
 }  // namespace platform::qt

@@ -214,11 +214,7 @@ void FrameWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) give_way_to_modal(*this);
     if (event->type() != QEvent::WindowStateChange) return;
-    // The window has one size. A window manager that offers full screen
-    // or maximise all the same (openbox, xfwm4 and IceWM offer full screen
-    // to every window) is answered by going back to it.
-    constexpr Qt::WindowStates kLarger = Qt::WindowFullScreen | Qt::WindowMaximized;
-    if (windowState() & kLarger) setWindowState(windowState() & ~kLarger);
+    keep_one_size(*this);
     const bool minimized = isMinimized();
     if (minimized && !was_minimized_) on_minimized(hwnd_);
     else if (!minimized && was_minimized_) on_restored(hwnd_);
