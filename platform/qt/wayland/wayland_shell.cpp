@@ -12,12 +12,13 @@
 namespace platform::qt {
 namespace {
 
-// The module (module/wayland_module.cpp), found beside the program or where the
-// package puts it, and loaded on Wayland alone.
+// The module (module/wayland_module.cpp), found beside the program or where
+// the package puts it, and loaded on Wayland alone; what it offers, and the
+// types, are in module/wayland_module.h, which it is built with too.
 struct Module {
-    int (*modal_hint)() = nullptr;
-    bool (*draws_title_bars)() = nullptr;
-    void (*mark_modal)(QWindow*) = nullptr;
+    decltype(&zidodi_wayland_modal_hint) modal_hint = nullptr;
+    decltype(&zidodi_wayland_draws_title_bars) draws_title_bars = nullptr;
+    decltype(&zidodi_wayland_mark_modal) mark_modal = nullptr;
 };
 
 Module load() {
@@ -26,9 +27,12 @@ Module load() {
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) continue;
         Module m;
-        m.modal_hint = reinterpret_cast<int (*)()>(dlsym(handle, "zidodi_wayland_modal_hint"));
-        m.draws_title_bars = reinterpret_cast<bool (*)()>(dlsym(handle, "zidodi_wayland_draws_title_bars"));
-        m.mark_modal = reinterpret_cast<void (*)(QWindow*)>(dlsym(handle, "zidodi_wayland_mark_modal"));
+        using Hint = decltype(m.modal_hint);
+        using DrawsTitleBars = decltype(m.draws_title_bars);
+        using MarkModal = decltype(m.mark_modal);
+        m.modal_hint = reinterpret_cast<Hint>(dlsym(handle, "zidodi_wayland_modal_hint"));
+        m.draws_title_bars = reinterpret_cast<DrawsTitleBars>(dlsym(handle, "zidodi_wayland_draws_title_bars"));
+        m.mark_modal = reinterpret_cast<MarkModal>(dlsym(handle, "zidodi_wayland_mark_modal"));
         if (m.modal_hint && m.draws_title_bars && m.mark_modal) return m;
         dlclose(handle);
     }

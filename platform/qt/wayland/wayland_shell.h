@@ -5,14 +5,13 @@
 // attaches it there. Off Wayland nothing here does anything.
 #pragma once
 
+#include "wayland/module/wayland_module.h"
+
 class QWindow;
 
 namespace platform::qt {
 
-// The way a modal window is made known: xdg-shell's dialog extension where
-// the compositor offers it (by Qt itself from 6.8, else by us), else GNOME's
-// gtk_shell1, else none.
-enum class ModalHint { none, xdg_dialog, gtk_shell, xdg_dialog_by_qt };
+// How a modal window is made known to this compositor.
 ModalHint modal_hint();
 
 // Whether the compositor draws the windows' title bars: it offers

@@ -3,8 +3,9 @@
 // the program never maps Qt's Wayland client library. It binds the
 // compositor's extensions through Qt's own registry, with Qt's client
 // extension API, and speaks them from our protocol files.
+#include "wayland_module.h"
+
 #include "common/qt_release.h"
-#include "wayland/wayland_shell.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -140,15 +141,15 @@ using platform::qt::ModalHint;
 
 extern "C" {
 
-__attribute__((visibility("default"))) int zidodi_wayland_modal_hint() {
+int zidodi_wayland_modal_hint() {
     return static_cast<int>(platform::qt::hint_offered());
 }
 
-__attribute__((visibility("default"))) bool zidodi_wayland_draws_title_bars() {
+bool zidodi_wayland_draws_title_bars() {
     return platform::qt::offered().decoration;
 }
 
-__attribute__((visibility("default"))) void zidodi_wayland_mark_modal(QWindow* window) {
+void zidodi_wayland_mark_modal(QWindow* window) {
     const ModalHint hint = platform::qt::hint_offered();
     if (hint == ModalHint::none || hint == ModalHint::xdg_dialog_by_qt || window->property("modal_mark").toBool())
         return;
