@@ -10,7 +10,18 @@
 #   core           platform/core/, platform/user.h and the other platform/*.h;
 #                  the floors above see only user.h, the window services, and
 #                  the toolkit's backend alone the rest
-#   qt             platform/qt/
+#   qt             platform/qt/, cut by display server into folders:
+#                  common/ serves both, x11/ X11 alone, wayland/ Wayland
+#                  alone, and wayland/module/ is zidodi-wayland.so, loaded on
+#                  Wayland alone. common/ reaches a display server's code
+#                  through that folder's headers; x11/ and wayland/ never
+#                  include each other; the module includes nothing linked
+#                  into the backend but common/'s headers, and only the
+#                  backend's wayland/ includes the module's header (what it
+#                  offers the loader). Wayland's own headers are included in
+#                  the module alone, X11's never under wayland/; only
+#                  zidodi-wayland is built from the module's folder and links
+#                  Wayland's client libraries.
 #   res            res/
 #   window_fit     window_fit/ (a program of its own over the Qt backend,
 #                  with the main window's size and text box from res; it
@@ -54,6 +65,43 @@ floor_of_include() {  # FROM, the name included
   esac
 }
 
+# The folder of the Qt backend a file of that floor is in, by its path: the
+# public headers and what stands beside the folders count as common.
+qt_folder_of_file() {
+  case "$1" in
+    platform/qt/x11/*) echo x11 ;;
+    platform/qt/wayland/module/*) echo wayland/module ;;
+    platform/qt/wayland/*) echo wayland ;;
+    *) echo common ;;
+  esac
+}
+
+# The folder of the Qt backend a header included from a file in FOLDER is in:
+# a bare name is the file's own folder's.
+qt_folder_of_include() {  # FOLDER, the name included
+  case "$2" in
+    */*) ;;
+    *) echo "$1"; return ;;
+  esac
+  case "$2" in
+    x11/*) echo x11 ;;
+    wayland/module/*) echo wayland/module ;;
+    wayland/*) echo wayland ;;
+    *) echo common ;;  # common/ and the public platform/qt/
+  esac
+}
+
+# The folders each folder of the Qt backend may include from, its own among
+# them.
+qt_may_use() {
+  case "$1" in
+    common) echo "common x11 wayland" ;;
+    x11) echo "common x11" ;;
+    wayland) echo "common wayland wayland/module" ;;
+    wayland/module) echo "common wayland/module" ;;
+  esac
+}
+
 # The floor a file of ours belongs to, by its path in the tree: a public
 # header as it is included, any other file by its folder.
 floor_of_file() {
@@ -91,7 +139,16 @@ while IFS=: read -r file line inc; do
   fi
   case " $(may_use "$from") " in
     *" $to "*) ;;
-    *) echo "$file:$line includes \"$target\" ($to) from the $from floor, which may use only: $(may_use "$from")"; fail=1 ;;
+    *) echo "$file:$line includes \"$target\" ($to) from the $from floor, which may use only: $(may_use "$from")"; fail=1
+       continue ;;
+  esac
+  [ "$from" = qt ] && [ "$to" = qt ] || continue
+  in=$(qt_folder_of_file "$file")
+  of=$(qt_folder_of_include "$in" "$target")
+  case " $(qt_may_use "$in") " in
+    *" $of "*) ;;
+    *) echo "$file:$line includes \"$target\" ($of) from platform/qt's $in folder, which may use only: $(qt_may_use "$in")"
+       fail=1 ;;
   esac
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform quote res shell tools window_fit \
            --include='*.h' --include='*.cpp' 2>/dev/null | sed -E 's/:[[:space:]]*#[[:space:]]*include/:#include/')
@@ -142,6 +199,46 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform
          awk '{ by[$1 " " $2 " " $3] = $4 }
               END { for (k in by) { split(k, p, " "); r = p[1] " " p[3] " " p[2]
                                     if ((r in by) && p[2] < p[3]) print by[k], by[r] } }')
+
+# Wayland's own headers (libwayland's, Qt's Wayland client's and those made
+# from protocol files) in zidodi-wayland.so alone, which the backend loads on
+# Wayland alone; X11's never in the Wayland folder.
+wayland=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](wayland-|qwayland-|QtWaylandClient|QWayland)' \
+            lib quote platform res shell tools window_fit --include='*.h' --include='*.cpp' 2>/dev/null |
+          grep -v '^platform/qt/wayland/module/' || true)
+if [ -n "$wayland" ]; then echo "Wayland's headers outside platform/qt/wayland/module:"; echo "$wayland"; fail=1; fi
+x11=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](xcb/|X11/)' platform/qt/wayland \
+        --include='*.h' --include='*.cpp' 2>/dev/null || true)
+if [ -n "$x11" ]; then echo "X11's headers in platform/qt/wayland:"; echo "$x11"; fail=1; fi
+
+# What each CMakeLists.txt of the floors builds and links: only zidodi-wayland
+# is built from platform/qt/wayland/module/, from nothing else of ours, and
+# only it links Wayland's client libraries, so that on X11 the backend maps
+# none of them.
+while IFS= read -r cmake; do
+  while IFS= read -r call; do
+    [ -n "$call" ] || continue
+    args=${call#*(}; args=${args%)}
+    read -r target rest <<<"$args"
+    if [ "$target" = zidodi-wayland ]; then
+      for w in $rest; do
+        case "$w" in
+          *wayland/module/*|'${'*) ;;
+          *.cpp|*.c) echo "$cmake: zidodi-wayland is built from $w, outside platform/qt/wayland/module/"; fail=1 ;;
+        esac
+      done
+    else
+      case " $rest " in
+        *wayland/module/*) echo "$cmake: $target is built from platform/qt/wayland/module/, which only zidodi-wayland is"
+                           fail=1 ;;
+      esac
+      case " $rest " in
+        *WaylandClient*|*WAYLAND_CLIENT*|*Wayland::Client*)
+          echo "$cmake: $target links Wayland's client library, which only zidodi-wayland may"; fail=1 ;;
+      esac
+    fi
+  done < <(tr '\n' ' ' <"$cmake" | grep -oE '(add_library|add_executable|target_sources|target_link_libraries)\([^)]*\)' || true)
+done < <(find lib platform quote res shell tools window_fit -name CMakeLists.txt 2>/dev/null | sort)
 
 # Qt only behind platform/qt.
 qt=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' lib quote platform res shell tools window_fit \

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The layering check must catch a wrong include on every floor, two files
-# that include each other's headers, and an include path that crosses
-# floors: each row plants one into a copy of the tree and expects the check
-# to fail naming that file; the unplanted copy must pass.
+# The layering check must catch a wrong include on every floor and between
+# the Qt backend's folders, two files that include each other's headers, an
+# include path that crosses floors, Wayland's headers or libraries outside
+# zidodi-wayland.so and X11's in the Wayland folder: each row plants one into
+# a copy of the tree and expects the check to fail naming that file; the
+# unplanted copy must pass.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=${1:-$(cd "$here/.." && pwd)}
@@ -38,6 +40,23 @@ plants=(
   'window_fit/fit.cpp|#include <QFontMetrics>'
   'window_fit/CMakeLists.txt|target_include_directories(zidodi-window-fit PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/../platform/qt)'
   'tools/CMakeLists.txt|include_directories(../quote)'
+  # the Qt backend's folders: each display server's code apart, and
+  # Wayland's own headers and libraries in zidodi-wayland.so alone
+  'platform/qt/x11/x_hints.cpp|#include "wayland/caption.h"'
+  'platform/qt/wayland/last_frame.cpp|#include "x11/x_focus.h"'
+  'platform/qt/wayland/module/wayland_module.cpp|#include "x11/x_hints.h"'
+  'platform/qt/wayland/module/wayland_module.cpp|#include "wayland/last_frame.h"'
+  'platform/qt/common/start.cpp|#include "wayland/module/wayland_module.h"'
+  'platform/qt/x11/x_hints.cpp|#include "common/frame_window.h"'
+  'platform/qt/x11/x_focus.cpp|#include <wayland-client.h>'
+  'platform/qt/common/message_box.cpp|#include <QtWaylandClient/private/qwaylandwindow_p.h>'
+  'platform/qt/wayland/caption.cpp|#include "wayland-xdg-dialog-v1-client-protocol.h"'
+  'window_fit/fit.cpp|#include <wayland-client-core.h>'
+  'platform/qt/wayland/last_frame.cpp|#include <xcb/xcb.h>'
+  'platform/qt/wayland/module/wayland_module.cpp|#include <X11/Xlib.h>'
+  'platform/qt/CMakeLists.txt|target_link_libraries(platform_qt PRIVATE Qt6::WaylandClient)'
+  'platform/qt/CMakeLists.txt|target_sources(platform_qt PRIVATE wayland/module/wayland_module.cpp)'
+  'platform/qt/CMakeLists.txt|target_sources(zidodi-wayland PRIVATE wayland/last_frame.cpp)'
 )
 for row in "${plants[@]}"; do
   file=${row%%|*}
