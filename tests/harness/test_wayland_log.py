@@ -116,6 +116,22 @@ class TheProgramsLog(unittest.TestCase):
                 self.assertFalse(told["gtk_modal"] or told["dialog_modal"])
                 self.assertEqual((told["gtk_surfaces"], told["xdg_dialogs"]), (0, 0))
 
+    def test_each_window_is_held_to_its_size_before_its_first_frame(self):
+        # In the 1.21 log the second main window was shown once more (a new
+        # xdg_toplevel@36 on its surface) and the box took id 36 after it.
+        w = wl.Wire(LOG_121)
+        sizes = [(t.title, w.told(t.surface, t.toplevel)) for t in w.toplevels]
+        self.assertEqual([(title, told["min_width"], told["min_height"], told["max_width"], told["max_height"])
+                          for title, told in sizes],
+                         [("KIRVA", 346, 248, 346, 248)] * 3 + [("Search Word", 240, 120, 240, 120),
+                                                                (" ", 286, 114, 286, 114)])
+        # A window told no limits before its first frame has none.
+        lines = open(LOG_121).read().splitlines()
+        unheld = wl.Wire(lines=[l for l in lines if "set_min_size" not in l and "set_max_size" not in l])
+        search = unheld.window("Search Word")
+        told = unheld.told(search.surface, search.toplevel)
+        self.assertEqual([told[k] for k in ("min_width", "min_height", "max_width", "max_height")], [0] * 4)
+
 
     def test_keyboard(self):
         w = wl.Wire(LOG_121)
@@ -198,7 +214,7 @@ class ReadAsItGrows(unittest.TestCase):
         self.assertEqual(answers.getvalue().splitlines(), [
             "1", "0",
             "first_frame=1 gtk_modal=0 dialog_modal=1 modal_before_first_frame=1 gtk_surfaces=0 xdg_dialogs=2"
-            " decoration=-1",
+            " min_width=240 min_height=120 max_width=240 max_height=120 decoration=-1",
             "1", "0", "0", "353", "2 0"])
 
 

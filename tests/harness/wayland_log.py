@@ -313,8 +313,9 @@ class Wire:
     def told(self, surface, toplevel):
         """What the compositor was told of one window (its wl_surface and
         xdg_toplevel objects): its first frame, whether it was marked modal
-        (gtk_shell1 or xdg_wm_dialog_v1) and when, and the decoration mode
-        the compositor answered. Qt 6.11 gives a window shown again a new
+        (gtk_shell1 or xdg_wm_dialog_v1) and when, the least and most size it
+        was held to before that frame, and the decoration mode the compositor
+        answered. Qt 6.11 gives a window shown again a new
         xdg_toplevel on the wl_surface it had: its first frame is the first
         after that toplevel was made."""
         frame = next((m for m in surface.sent("attach")
@@ -338,6 +339,11 @@ class Wire:
                 told["dialog_modal"], modal = True, m
                 break
         told["modal_before_first_frame"] = bool(modal and frame and modal.line < frame.line)
+        # The sizes it was held to when first shown (0 by 0: no limit).
+        for limit in ("min", "max"):
+            asked = [m for m in toplevel.sent("set_%s_size" % limit) if frame is None or m.line < frame.line]
+            size = asked[-1].args if asked and len(asked[-1].args) == 2 else (0, 0)
+            told[limit + "_width"], told[limit + "_height"] = size
         for d in self._made_for("zxdg_decoration_manager_v1", "get_toplevel_decoration",
                                 "zxdg_toplevel_decoration_v1", toplevel):
             c = d.first("configure", request=False)
@@ -385,7 +391,8 @@ class Wire:
 # One question a line on stdin, one answer a line on stdout:
 #   offered INTERFACE              1 or 0
 #   told SURFACE TOPLEVEL          first_frame=B gtk_modal=B dialog_modal=B gtk_surfaces=N xdg_dialogs=N
-#                                  modal_before_first_frame=B decoration=N (-1: none)
+#                                  modal_before_first_frame=B min_width=N min_height=N
+#                                  max_width=N max_height=N decoration=N (-1: none)
 #   answered SURFACE               1 if the surface's last frame was answered or it
 #                                  asked for none, else 0
 #   minimized TOPLEVEL             1 or 0

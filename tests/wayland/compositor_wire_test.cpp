@@ -4,7 +4,8 @@
 // extension where the compositor offers it, else GNOME's gtk_shell1, before
 // their first frame, and the main window never is; where the compositor
 // offers xdg-decoration every window has it draw the title bar and draws
-// none itself, elsewhere every window draws its own. What is expected
+// none itself, elsewhere every window draws its own; and every window is
+// held to its one size. What is expected
 // follows from the globals the compositor announced in the same log, so the
 // one test runs on each compositor.
 #include "../dialogs/dialogs_fixture.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QSize>
 #include <QWindow>
 
 #include <cstdlib>
@@ -44,6 +46,7 @@ struct Told {
     bool modal_before_first_frame = false;
     int gtk_surfaces = 0;  // requests for the window's gtk_surface1 and xdg_dialog_v1: once at the most
     int xdg_dialogs = 0;
+    QSize min_size, max_size;  // the least and most size asked before the first frame (0 by 0: none)
     std::optional<int> decoration_mode;  // what the compositor answered, if asked
 };
 
@@ -61,6 +64,10 @@ Told what_was_told(QWindow* window) {
         else if (key == "modal_before_first_frame") t.modal_before_first_frame = value;
         else if (key == "gtk_surfaces") t.gtk_surfaces = value;
         else if (key == "xdg_dialogs") t.xdg_dialogs = value;
+        else if (key == "min_width") t.min_size.setWidth(value);
+        else if (key == "min_height") t.min_size.setHeight(value);
+        else if (key == "max_width") t.max_size.setWidth(value);
+        else if (key == "max_height") t.max_size.setHeight(value);
         else if (key == "decoration" && value >= 0) t.decoration_mode = value;
     }
     return t;
@@ -100,6 +107,11 @@ void expect_told_as_due(QWidget* w, bool modal, const char* what) {
     if (modal && (dialog_extension || gtk_shell)) {
         EXPECT_TRUE(t.modal_before_first_frame);
     }
+    // Every window has one size, and the compositor is told so before it
+    // first shows it: it may neither resize nor maximise it.
+    const auto text = [](QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); };
+    EXPECT_EQ(text(t.min_size), text(w->size())) << "the least size";
+    EXPECT_EQ(text(t.max_size), text(w->size())) << "the most size";
 
     const bool own_bar = w->findChild<QWidget*>("caption", Qt::FindDirectChildrenOnly) != nullptr;
     if (offered("zxdg_decoration_manager_v1")) {
