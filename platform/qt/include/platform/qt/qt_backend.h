@@ -70,8 +70,9 @@ int show_message_box(const MessageBoxRequest& request);
 int run_win_main(const ResourceModule& resources, WinMainProc win_main);
 
 // Once a process is done with Qt: on Wayland it ends here with status,
-// without QApplication's destructor, which can hang there (start.cpp says
-// why); elsewhere it returns, and the process ends as usual.
+// without QApplication's destructor, which can hang there
+// (wayland/teardown.cpp says why); elsewhere it returns, and the process
+// ends as usual.
 void end_before_wayland_teardown(int status);
 
 }  // namespace platform::qt
