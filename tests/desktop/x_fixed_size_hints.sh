@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# The main window and the two dialogs each have one size, and tell the
-# window manager so: their size hints give the same minimum and maximum,
-# their Motif hints hold neither resize nor maximise, and the window
-# manager offers neither. Full screen, which openbox, xfwm4 and IceWM offer
-# every window whatever it asks, and maximise, asked for by another client
-# (wmctrl, as a window menu would), are undone by the window: it stays at
-# its size. Under IceWM,
-# with its window menu's key taken off Shift+Esc as docs/desktops.md says, Shift+Esc
-# closes the program.
+# The main window, the two dialogs and the not-found box each have one
+# size, and tell the window manager so: their size hints give the same
+# minimum and maximum, their Motif hints hold neither resize nor maximise,
+# and the window manager offers neither. Full screen, which openbox, xfwm4
+# and IceWM offer every window whatever it asks, and maximise, asked for by
+# another client (wmctrl, as a window menu would), are undone by the
+# window: it stays at its size. Under IceWM, with its window menu's key
+# taken off Shift+Esc as docs/desktops.md says, Shift+Esc closes the
+# program.
 #   x_fixed_size_hints.sh ZIDODI openbox|xfwm4|icewm
 set -u
 zidodi=$(realpath "$1")
@@ -69,7 +69,7 @@ check_one_size() {
     # Move 0x4 and close 0x20 (and the others asked for); not resize 0x2
     # nor maximise 0x10.
     (( (functions & 0x12) == 0 && (functions & (0x24 | others)) == (0x24 | others) )) ||
-      fail "the Motif functions of $name are not move, close and $others alone: $functions"
+      fail "the Motif functions of $name are not move and close (with $others) alone: $functions"
     # Title 0x8 and border 0x2; not resize handles 0x4 (which IceWM offers
     # resizing for) nor a maximise button 0x40.
     (( (decorations & 0x44) == 0 && (decorations & 0xa) == 0xa )) ||
@@ -105,6 +105,18 @@ for dialog in "F1 ABOUT KIRVA" "F3 Search Word"; do
   xdotool windowactivate --sync "$main" key "$key"
   id=$(wait_window "$title") || { fail "$key showed no $title"; continue; }
   check_one_size "$id" "$title" 0
+  if [ "$title" = "Search Word" ]; then
+    # A key word no quote holds: the not-found box, titled with a blank.
+    xdotool windowactivate --sync "$id" key Tab type zzqq
+    xdotool key shift+Tab space
+    if box=$(wait_window " "); then
+      check_one_size "$box" "the not-found box" 0
+      xdotool windowactivate --sync "$box" key Return
+      wait_closed " " || fail "Enter did not close the not-found box"
+    else
+      fail "Find showed no not-found box"
+    fi
+  fi
   xdotool windowactivate --sync "$id" key Escape
   wait_closed "$title" || fail "Esc did not close $title"
 done
@@ -112,5 +124,5 @@ done
 xdotool windowactivate --sync "$main" key shift+Escape
 wait_gone "$app"
 [ "$gone_status" -eq 0 ] || fail "Shift+Esc did not end the program: status $gone_status"
-[ "$failed" -eq 0 ] && echo "PASS: under $wm the window and the dialogs keep their one size"
+[ "$failed" -eq 0 ] && echo "PASS: under $wm the window, the dialogs and the box keep their one size"
 exit "$failed"

@@ -1,6 +1,7 @@
 // The program's message boxes as Qt boxes: modal, plain text, with the icon
 // asked for. Qt runs its own loop while the box is up; our queue is not
 // touched, so messages posted meanwhile wait until the box is gone.
+#include "fixed_place.h"
 #include "modal_focus.h"
 #include "platform/display_text.h"
 #include "platform/qt/qt_backend.h"
@@ -9,6 +10,7 @@
 #include "wayland/last_frame.h"
 #include "qt_release.h"
 #include "wayland/wayland_shell.h"
+#include "x11/x_hints.h"
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -61,6 +63,12 @@ public:
         if (!visible) wait_for_last_frame(*this);
         QMessageBox::setVisible(visible);
     }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange) keep_one_size(*this);
+    }
 };
 
 }  // namespace
@@ -93,6 +101,8 @@ int show_message_box(const MessageBoxRequest& request) {
     // On X, Qt gives a window with an empty title the program's name; a box
     // asked for with an empty caption keeps its title bar empty.
     box->create();
+    // Qt sizes the box to its text and holds it there: it has one size.
+    ask_no_resize(*box);
     if (caption.empty()) box->windowHandle()->setTitle(QStringLiteral(" "));
     mark_modal(*box->windowHandle());
     box->exec();
