@@ -28,7 +28,7 @@ packages=(
   lintian appstream
   fortune-mod fortunes-min fortunes
   zlib1g-dev fortunes-de fortunes-zh
-  openbox
+  openbox i3-wm  # i3: a tiling window manager that floats dialogs and fixed-size windows
   # Two monitors on one X server (xrandr --setmonitor), and the window
   # managers the fixed place and the window's hints are checked under.
   x11-xserver-utils xfwm4 xfconf icewm

@@ -126,7 +126,7 @@ DialogSetup lay_out_dialog(HINSTANCE instance, const DialogTemplate& t, HWND own
     const RECT r = u.rect(t.x, t.y, t.cx, t.cy);
     DialogSetup setup{nullptr, owner, display_text(t.caption ? t.caption : ""), t.style & ~WS_VISIBLE,
                       RECT{origin.x + r.left, origin.y + r.top, origin.x + r.right, origin.y + r.bottom},
-                      t.font_name ? t.font_name : "", t.point_size, {}};
+                      t.font_name ? t.font_name : "", t.point_size, {}, RECT{}};
     for (const DialogItemTemplate& item : t.items) {
         ControlSetup cs{nullptr, item.id, kind_of(item), display_text(item.text ? item.text : ""),
                         u.rect(item.x, item.y, item.cx, item.cy), item.style | WS_CHILD, nullptr, ""};
@@ -145,7 +145,13 @@ DialogSetup lay_out_dialog(HINSTANCE instance, const DialogTemplate& t, HWND own
 // Step 2: the dialog and its controls in the window table, each control's
 // rectangle on the screen.
 void add_to_table(HINSTANCE instance, const DialogTemplate& t, DialogSetup& setup) {
-    const FrameMetrics m = frame_metrics(setup.style);
+    // A dialog is framed as its owner is, where the window manager has
+    // framed the owner: its outer rectangle is then the one the user sees,
+    // and a dialog procedure that centres it (cwCenter) centres that.
+    RECT extents = frame_extents(setup.style);
+    if (RECT owners{}; setup.owner && (setup.style & WS_CAPTION) == WS_CAPTION &&
+                       backend()->frame_extents(setup.owner, &owners))
+        extents = owners;
     const RECT client = setup.frame;
     Window w{};
     w.class_name = "#dialog";
@@ -155,8 +161,10 @@ void add_to_table(HINSTANCE instance, const DialogTemplate& t, DialogSetup& setu
     w.parent = setup.owner;
     w.instance = instance;
     w.client_rect = client;
-    w.window_rect = RECT{client.left - m.border, client.top - m.border - m.caption, client.right + m.border,
-                         client.bottom + m.border};
+    w.extents = extents;
+    w.window_rect = RECT{client.left - extents.left, client.top - extents.top, client.right + extents.right,
+                         client.bottom + extents.bottom};
+    setup.outer = w.window_rect;
     setup.hwnd = add_window(std::move(w));
     for (std::size_t i = 0; i < setup.controls.size(); ++i) {
         ControlSetup& cs = setup.controls[i];

@@ -16,6 +16,11 @@ FrameMetrics frame_metrics(DWORD style) {
     return m;
 }
 
+RECT frame_extents(DWORD style) {
+    const FrameMetrics m = frame_metrics(style);
+    return RECT{m.border, m.border + m.caption, m.border, m.border};
+}
+
 }  // namespace platform::core
 
 DWORD GetDialogBaseUnits() {

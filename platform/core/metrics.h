@@ -14,4 +14,7 @@ struct FrameMetrics {
 
 FrameMetrics frame_metrics(DWORD style);
 
+// The same frame as widths left, top, right and bottom.
+RECT frame_extents(DWORD style);
+
 }  // namespace platform::core

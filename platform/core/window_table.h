@@ -33,6 +33,7 @@ struct Window {
     HINSTANCE instance;
     RECT window_rect;       // the outer rectangle, screen pixels
     RECT client_rect;       // the client area, screen pixels
+    RECT extents{};         // the frame's widths around what the toolkit draws
     bool visible = false;
     bool enabled = true;
     bool minimized = false;

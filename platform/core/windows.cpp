@@ -20,16 +20,15 @@ LPARAM make_lparam(int low, int high) {
     return static_cast<LPARAM>((static_cast<DWORD>(static_cast<WORD>(high)) << 16) | static_cast<WORD>(low));
 }
 
-// What the toolkit draws: the outer rectangle less border and caption.
-RECT toolkit_frame(const RECT& outer, DWORD style) {
-    const FrameMetrics m = frame_metrics(style);
-    return RECT{outer.left + m.border, outer.top + m.border + m.caption, outer.right - m.border,
-                outer.bottom - m.border};
+// What the toolkit draws: the outer rectangle less the window's frame.
+RECT toolkit_frame(const RECT& outer, const RECT& extents) {
+    return RECT{outer.left + extents.left, outer.top + extents.top, outer.right - extents.right,
+                outer.bottom - extents.bottom};
 }
 
 void place(Window& w, const RECT& outer, int menu_height) {
     w.window_rect = outer;
-    w.client_rect = toolkit_frame(outer, w.style);
+    w.client_rect = toolkit_frame(outer, w.extents);
     w.client_rect.top += menu_height;
     if (w.client_rect.bottom < w.client_rect.top) w.client_rect.bottom = w.client_rect.top;
     if (w.client_rect.right < w.client_rect.left) w.client_rect.right = w.client_rect.left;
@@ -61,6 +60,7 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, in
     w.title = title ? title : "";
     w.parent = parent;
     w.instance = instance;
+    w.extents = frame_extents(style);
     const RECT outer{x, y, x + width, y + height};
     place(w, outer, 0);
     const HWND hwnd = add_window(std::move(w));
@@ -68,9 +68,10 @@ HWND CreateWindow(LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, in
     const MenuTemplate* menu =
         wc->menu_name.empty() ? nullptr : find_menu(wc->instance, wc->menu_name.c_str());
     const WindowSetup setup{hwnd,         display_text(title ? title : ""),
-                            style,        toolkit_frame(outer, style),
+                            style,        toolkit_frame(outer, frame_extents(style)),
                             menu,         icon_of(wc->icon),
-                            static_cast<int>(reinterpret_cast<std::intptr_t>(wc->background)) - 1};
+                            static_cast<int>(reinterpret_cast<std::intptr_t>(wc->background)) - 1,
+                            outer};
     if (!b->create_window(setup)) {
         remove_window(hwnd);
         return nullptr;
@@ -200,7 +201,7 @@ void ClientToScreen(HWND hwnd, POINT* pt) {
 void platform::core::CoreEvents::moved(HWND hwnd, int x, int y) {
     Window* w = find_window(hwnd);
     if (!w || !w->in_toolkit) return;
-    const RECT frame = toolkit_frame(w->window_rect, w->style);
+    const RECT frame = toolkit_frame(w->window_rect, w->extents);
     const int dx = x - frame.left, dy = y - frame.top;
     if (dx == 0 && dy == 0) return;
     for (RECT* r : {&w->window_rect, &w->client_rect}) {
@@ -216,10 +217,10 @@ void platform::core::CoreEvents::moved(HWND hwnd, int x, int y) {
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     Window* w = find_window(hwnd);
     if (!w) return FALSE;
-    const int menu_height = w->client_rect.top - toolkit_frame(w->window_rect, w->style).top;
+    const int menu_height = w->client_rect.top - toolkit_frame(w->window_rect, w->extents).top;
     const RECT outer{x, y, x + width, y + height};
     place(*w, outer, menu_height);
-    if (Backend* b = backend(); b && w->in_toolkit) b->place_window(hwnd, toolkit_frame(outer, w->style));
+    if (Backend* b = backend(); b && w->in_toolkit) b->place_window(hwnd, outer, toolkit_frame(outer, w->extents));
     send_size_and_move(hwnd);
     if (repaint) InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;

@@ -389,4 +389,43 @@ TEST_F(DialogCore, CwCenterCentresOnTheMainWindowsClientArea) {
     }
 }
 
+// Where the window manager has framed the owner, a dialog with a title bar
+// is taken to be framed alike: cwCenter centres the frame the user sees,
+// and the toolkit is told where that frame's top-left goes. The dialog's
+// client area keeps its size (ABOUT's: 228 x 139).
+TEST_F(DialogCore, ADialogIsFramedAsTheWindowManagerFramesItsOwner) {
+    struct Case {
+        const char* name;
+        std::optional<RECT> wm_frame;   // left, top, right, bottom
+        RECT outer;                     // after cwCenter, told to the toolkit
+        RECT drawn;                     // what the toolkit draws
+    };
+    // The main window's client area, (101, 121) 398 x 258, has its centre at (300, 250).
+    const Case cases[] = {
+        {"no frame known: the frame this layer assumes", std::nullopt, {185, 170, 415, 331}, {186, 191, 414, 330}},
+        {"a 41-pixel title bar and no border", RECT{0, 41, 0, 0}, {186, 160, 414, 340}, {186, 201, 414, 340}},
+        {"a 2-pixel border and an 18-pixel title bar", RECT{2, 18, 2, 2}, {184, 171, 416, 330}, {186, 189, 414, 328}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND main = make_main(100, 80, 400, 300);
+        backend.wm_frame = c.wm_frame;
+        backend.placed.clear();
+        backend.placed_outer.clear();
+        RECT got{};
+        g_on_init = [&](HWND d) {
+            cwCenter(d, 0);
+            GetWindowRect(d, &got);
+            EndDialog(d, 0);
+        };
+        DialogBox(instance, "ABOUT", main, recording_proc);
+        EXPECT_EQ(got, c.outer);
+        ASSERT_FALSE(backend.placed_outer.empty());
+        EXPECT_EQ(backend.placed_outer.back(), c.outer);
+        EXPECT_EQ(backend.placed.back(), c.drawn);
+        backend.wm_frame.reset();
+        DestroyWindow(main);
+    }
+}
+
 }  // namespace

@@ -46,7 +46,14 @@ EXPECTATIONS = {
     "openbox": ("centred", "wm", "dialog"),
     "mutter-x11": ("centred", "wm", "dialog"),
     "kwin-x11": ("centred", "wm", "dialog"),
+    "i3": ("centred", "wm", "dialog"),
 }
+
+# On X11 the program places Search and About itself, as on Windows: the
+# dialog's frame centred on the main window's client area. cwCenter halves
+# both sizes, each half truncated: a pixel either way, and one more where
+# the window manager frames the dialog other than its owner.
+X11_CENTRED_WITHIN = 2
 
 QUOTE = re.compile(r"^Quote number [0-9]+$")
 
@@ -90,6 +97,7 @@ class Matrix:
         self.failed = False
         self.app = None
         self.main_place = (0, 0, 0, 0)
+        self.main_area = None
         self.opened_place = None
 
     # --- Saying what was seen --------------------------------------------
@@ -218,6 +226,36 @@ class Matrix:
         dx, dy, dw, dh = place
         mx, my, mw, mh = main
         return (dx + dw // 2) - (mx + mw // 2), (dy + dh // 2) - (my + mh // 2)
+
+    def client_area(self, window, place):
+        """The main window's client area on X11: its X window less the menu
+        bar, whose rows at the window's right edge (where no quote is drawn)
+        run down to the first row of the client area's own colour, which its
+        bottom row has."""
+        x, y, w, h = place
+        r = subprocess.run(["import", "-window", str(window), "-crop", "1x%d+%d+0" % (h, w - 3), "+repage",
+                            "txt:-"], capture_output=True, text=True)
+        colours = [line.split()[2] for line in r.stdout.splitlines()[1:] if len(line.split()) >= 3]
+        if len(colours) != h:
+            return None
+        menu = colours.index(colours[-1])
+        return x, y + menu, w, h - menu
+
+    def frame_centred(self, what, title, held):
+        """X11: the dialog's frame, as the user sees it, centred on the main
+        window's client area within X11_CENTRED_WITHIN."""
+        w = self.x_window(title)
+        frame = xwin.frame_geometry(w) if w else None
+        if frame is None or self.main_area is None:
+            self.fail("%s: no frame or no client area of the main window to measure (%s, %s)"
+                      % (what, frame, self.main_area))
+            return
+        off = self.offset(frame, self.main_area)
+        self.note("%s: its frame %s, its middle off the main window's client area's by %d %d"
+                  % (what, " ".join(map(str, frame)), off[0], off[1]))
+        if held and max(abs(off[0]), abs(off[1])) > X11_CENTRED_WITHIN:
+            self.fail("%s is not centred on the main window's client area: its frame's middle is off by %d %d"
+                      % (what, off[0], off[1]))
 
     @staticmethod
     def centred(off):
@@ -373,6 +411,8 @@ class Matrix:
             self.fail("%s is not on the screen" % what)
             return None
         self.placement(what, self.opened_place, held)
+        if not self.wayland and self.want_place == "centred":
+            self.frame_centred(what, title, held)
         self.check_bars(title, self.opened_place)
         if self.click_main(self.opened_place):
             self.still_on_top(title, self.opened_place, with_it)
@@ -428,6 +468,8 @@ class Matrix:
         else:
             main = self.x_window("KIRVA")
             self.main_place = xwin.geometry(main) if main else None
+            self.main_area = self.client_area(main, self.main_place) if self.main_place else None
+            self.note("its client area stands at %s" % (" ".join(map(str, self.main_area or ())) or "?"))
         self.main_place = self.main_place or (0, 0, 0, 0)
         self.note("the main window stands at %s" % " ".join(map(str, self.main_place)))
         shutil.copy(os.path.join(w, "desktop.png"), os.path.join(w, "before-KIRVA.png"))

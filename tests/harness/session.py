@@ -2,7 +2,7 @@
 
 The Wayland compositors of GNOME (mutter) and KDE (kwin) and sway nested in
 Xvfb, Weston (on that X server, or headless), and the X11 window managers
-openbox, mutter and kwin. Keys and clicks reach every one of them through
+openbox, mutter, kwin and i3. Keys and clicks reach every one of them through
 xdotool on the X server: a nested compositor takes its input from its
 window there.
 
@@ -34,7 +34,7 @@ import time
 import waits
 import xwin
 
-DESKTOPS = ["mutter-wayland", "kwin-wayland", "sway", "weston", "openbox", "mutter-x11", "kwin-x11"]
+DESKTOPS = ["mutter-wayland", "kwin-wayland", "sway", "weston", "openbox", "mutter-x11", "kwin-x11", "i3"]
 SWAY_USER = "zidodi-desk"
 _PR_SET_PDEATHSIG, _PR_SET_CHILD_SUBREAPER = 1, 36
 
@@ -533,11 +533,18 @@ class Session:
         elif name == "weston":
             self.kind, self.output = "wayland", (800, 600)
             self.start_weston()
-        elif name in ("openbox", "mutter-x11", "kwin-x11"):
+        elif name in ("openbox", "mutter-x11", "kwin-x11", "i3"):
             self.kind, self.output = "x11", (1280, 1024)
             if name == "openbox":
                 need("openbox")
                 p = self.spawn("openbox", ["openbox", "--sm-disable"], env=self.home_env())
+            elif name == "i3":
+                need("i3")
+                # i3's defaults but its bar, with a font every system here has.
+                config = os.path.join(self.work, "i3.config")
+                with open(config, "w") as f:
+                    f.write("font pango:DejaVu Sans 9\n")
+                p = self.spawn("i3", ["i3", "-c", config], env=self.home_env())
             else:
                 wm = {"mutter-x11": ["mutter", "--x11", "--replace"], "kwin-x11": ["kwin_x11", "--replace"]}[name]
                 need(wm[0])

@@ -1,5 +1,5 @@
 """Reading xprop and xwininfo as they print, on the program's main window
-and the root under mutter --x11 (Debian 12), and telling the program's own
+and the root under mutter --x11 (Debian 12) and i3, and telling the program's own
 window from another of the same title."""
 
 import os
@@ -56,6 +56,24 @@ class XwininfoOutput(unittest.TestCase):
 
     def test_no_window(self):
         self.assertIsNone(xwin.parse_xwininfo("xwininfo: error: No such window with id 0x1234."))
+
+    def test_tree(self):
+        # i3 names no frame extents: the frame is the window's ancestor
+        # whose parent is the root.
+        for name, want in [("xwininfo-tree-kirva-i3.txt", (0x50d, 0x200081)),
+                           ("xwininfo-tree-frame-i3.txt", (0x50d, 0x50d)),
+                           ("xwininfo-kirva-mutter-x11.txt", None)]:
+            with self.subTest(name=name):
+                self.assertEqual(xwin.parse_tree(read(name)), want)
+
+    def test_framed(self):
+        # _NET_FRAME_EXTENTS: left, right, top, bottom.
+        place = xwin.parse_xwininfo(read("xwininfo-kirva-mutter-x11.txt"))
+        for extents, want in [([0, 0, 37, 0], (107, 91, 346, 256)),
+                              ([1, 2, 22, 3], (106, 106, 349, 244)),
+                              ([0, 0, 0, 0], (107, 128, 346, 219))]:
+            with self.subTest(extents=extents):
+                self.assertEqual(xwin.framed(place, extents), want)
 
 
 class OwnWindow(unittest.TestCase):

@@ -98,8 +98,8 @@ def top_window():
 
 def frame_top(window):
     """The height of the window manager's frame above the window."""
-    ext = prop(window, "_NET_FRAME_EXTENTS")
-    return ext[2] if ext and len(ext) == 4 else None
+    place, frame = geometry(window), frame_geometry(window)
+    return place[1] - frame[1] if place and frame else None
 
 
 # --- Geometry -------------------------------------------------------------------
@@ -120,6 +120,45 @@ def parse_xwininfo(text):
 
 def geometry(window):
     return parse_xwininfo(_run(["xwininfo", "-id", str(window)]))
+
+
+def parse_tree(text):
+    """(root, parent) window ids from the lines of xwininfo -tree, or None."""
+    got = {}
+    for line in text.splitlines():
+        m = re.match(r"^\s*(Root|Parent) window id: (0x[0-9a-fA-F]+)", line)
+        if m:
+            got[m.group(1)] = int(m.group(2), 16)
+    return (got["Root"], got["Parent"]) if len(got) == 2 else None
+
+
+def framed(place, extents):
+    """A window's (x, y, width, height) grown by its frame's widths, as
+    _NET_FRAME_EXTENTS gives them: left, right, top, bottom."""
+    x, y, w, h = place
+    left, right, top, bottom = extents
+    return x - left, y - top, w + left + right, h + top + bottom
+
+
+def frame_geometry(window):
+    """Where the window stands with the window manager's frame as the user
+    sees it: its own place grown by _NET_FRAME_EXTENTS, or where the window
+    manager names none (i3), the place of its frame window, its ancestor
+    that is a child of the root. None once the window is gone."""
+    place = geometry(window)
+    ext = prop(window, "_NET_FRAME_EXTENTS")
+    if place is None or (ext and len(ext) == 4):
+        return place and framed(place, ext)
+    top = window
+    for _ in range(10):
+        tree = parse_tree(_run(["xwininfo", "-tree", "-id", str(top)]))
+        if tree is None:
+            return None
+        root, parent = tree
+        if parent == root:
+            return geometry(top)
+        top = parent
+    return None
 
 
 # --- The program's own window -------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,14 @@ public:
     void destroy_window(HWND) override { ++destroyed; }
     void show_window(HWND, int show) override { shows.push_back(show); }
     void set_enabled(HWND, bool) override {}
-    void place_window(HWND, const RECT& r) override { placed.push_back(r); }
+    void place_window(HWND, const RECT& outer, const RECT& r) override {
+        placed_outer.push_back(outer);
+        placed.push_back(r);
+    }
+    bool frame_extents(HWND, RECT* extents) override {
+        if (wm_frame) *extents = *wm_frame;
+        return wm_frame.has_value();
+    }
     int menu_bar_height(HWND) override { return menu_height; }
     void enter_menu_bar(HWND hwnd) override { menus_entered.push_back(hwnd); }
     void invalidate(HWND) override { ++invalidations; }
@@ -72,6 +80,8 @@ public:
     DWORD font_units = (DWORD{13} << 16) | 6;   // a dialog font of 6 x 13
     std::vector<int> shows;
     std::vector<RECT> placed;
+    std::vector<RECT> placed_outer;
+    std::optional<RECT> wm_frame;   // the window manager's frame, once it has framed a window
     std::deque<std::function<void()>> events;
     int destroyed = 0, invalidations = 0, paints_now = 0, waits = 0, polls = 0, wakes = 0;
     int menu_height = 20;

@@ -78,6 +78,12 @@ TEST_F(WindowTest, MoveWindowKeepsTheFrameAndMovesTheClientArea) {
     EXPECT_EQ(client.bottom, 100 - 2 - 20 - fake.menu_height);
     ASSERT_EQ(fake.placed.size(), 1u);
     EXPECT_EQ(fake.placed[0].left, 11);
+    ASSERT_EQ(fake.placed_outer.size(), 1u) << "the toolkit is told the whole window's place too";
+    const RECT outer = fake.placed_outer[0];
+    EXPECT_EQ(outer.left, 10);
+    EXPECT_EQ(outer.top, 10);
+    EXPECT_EQ(outer.right, 210);
+    EXPECT_EQ(outer.bottom, 110);
     EXPECT_EQ(fake.invalidations, 0) << "no repaint asked";
 }
 

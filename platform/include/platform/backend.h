@@ -21,6 +21,7 @@ struct WindowSetup {
     const MenuTemplate* menu;   // null: no menu bar
     const IconResource* icon;   // null: the toolkit's default
     int background_colour;      // a system colour index
+    RECT outer;                 // the whole window, frame included, where the program put it
 };
 
 // One line of a DrawText as laid out, in client pixels; text as shown (UTF-8)
@@ -86,6 +87,7 @@ struct DialogSetup {
     std::string font_name;
     int point_size;
     std::vector<ControlSetup> controls;   // in tab order
+    RECT outer;                // the whole dialog, frame included, on screen
 };
 
 class Backend {
@@ -98,7 +100,13 @@ public:
     virtual void destroy_window(HWND hwnd) = 0;
     virtual void show_window(HWND hwnd, int show) = 0;
     virtual void set_enabled(HWND hwnd, bool enabled) = 0;
-    virtual void place_window(HWND hwnd, const RECT& frame) = 0;
+    // outer: the whole window as the program asked for it; frame: what
+    // the toolkit draws of it (as in WindowSetup and DialogSetup).
+    virtual void place_window(HWND hwnd, const RECT& outer, const RECT& frame) = 0;
+    // The window manager's frame around what the toolkit draws of the
+    // window, as widths left, top, right and bottom, where it is known
+    // (the window is shown and framed); false where it is not.
+    virtual bool frame_extents(HWND /*hwnd*/, RECT* /*extents*/) { return false; }
     // Height of the menu bar as the toolkit lays it out (0 without one).
     virtual int menu_bar_height(HWND hwnd) = 0;
     // The keyboard goes to the menu bar, its first menu highlighted, until

@@ -85,7 +85,7 @@ DialogWindow::DialogWindow(const DialogSetup& setup)
             previous = w;
         }
     }
-    place(setup.frame);
+    place(setup.outer, setup.frame);
     // On X11 the native window is made now, so that its hints stand long
     // before the window manager is asked to map it.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -162,8 +162,8 @@ void DialogWindow::set_control_text(HWND hwnd, const QString& text) {
 }
 
 // The client area as the core knows it, under our own title bar if any.
-void DialogWindow::place(const RECT& frame) {
-    place_fixed(*this, RECT{frame.left, frame.top - top_, frame.right, frame.bottom});
+void DialogWindow::place(const RECT& outer, const RECT& frame) {
+    place_fixed(*this, outer, RECT{frame.left, frame.top - top_, frame.right, frame.bottom});
 }
 
 void DialogWindow::stand_over(QWindow* owner) {

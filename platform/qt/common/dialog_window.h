@@ -20,7 +20,7 @@ public:
     HWND owner() const { return owner_; }
     QWidget* control(HWND hwnd) const;
     void set_control_text(HWND hwnd, const QString& text);
-    void place(const RECT& frame);
+    void place(const RECT& outer, const RECT& frame);
     // Makes the dialog's window now, to stand over the owner's.
     void stand_over(QWindow* owner);
 

@@ -6,6 +6,9 @@
 
 #include <QGuiApplication>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,12 +25,27 @@ inline QPoint program_origin() {
     return primary ? primary->geometry().topLeft() : QPoint();
 }
 
-inline void place_fixed(QWidget& window, const RECT& frame) {
+// outer is the whole window as the program placed it, frame what Qt draws
+// of it. On X11 the window manager draws the frame, and the place asked for
+// is the frame's top-left, as on Windows (ICCCM's NorthWest gravity): every
+// window manager puts its frame there, where a place for the client area
+// alone (Static gravity) is one that some ignore (i3 puts its frame there
+// all the same, and the window stands a title bar lower than asked).
+// Elsewhere the toolkit's own surface stands at the frame's place.
+inline void place_fixed(QWidget& window, const RECT& outer, const RECT& frame) {
     const int width = std::max(1, frame.right - frame.left);
     const int height = std::max(1, frame.bottom - frame.top);
-    const QPoint origin = program_origin();
     window.setFixedSize(width, height);
-    window.setGeometry(origin.x() + frame.left, origin.y() + frame.top, width, height);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        window.setGeometry(frame.left, frame.top, width, height);
+        return;
+    }
+    const QPoint at = program_origin() + QPoint(outer.left, outer.top);
+    // The widget's own geometry agrees with the native window's, so that
+    // showing it asks for no other place.
+    window.setGeometry(QRect(at, QSize(width, height)));
+    window.winId();
+    window.windowHandle()->setFramePosition(at);
 }
 
 // The window has one size. A window manager that offers full screen or

@@ -146,7 +146,7 @@ FrameWindow::FrameWindow(const WindowSetup& setup) : QWidget(nullptr), hwnd_(set
     if (menu_bar_) layout->setMenuBar(menu_bar_);
     client_ = new ClientArea(hwnd_, setup.background_colour, this);
     layout->addWidget(client_);
-    place(setup.frame);
+    place(setup.outer, setup.frame);
     client_->setFocus();
     // On X11 the native window is made now, so that its hints stand long
     // before the window manager is asked to map it.
@@ -178,8 +178,8 @@ void FrameWindow::build_menu(const MenuTemplate& menu) {
 }
 
 // The window as the core knows it, under our own title bar if any.
-void FrameWindow::place(const RECT& frame) {
-    place_fixed(*this, RECT{frame.left, frame.top - top_, frame.right, frame.bottom});
+void FrameWindow::place(const RECT& outer, const RECT& frame) {
+    place_fixed(*this, outer, RECT{frame.left, frame.top - top_, frame.right, frame.bottom});
 }
 
 // The menu bar takes the keyboard with its first menu highlighted and not

@@ -46,7 +46,7 @@ public:
 
     ClientArea* client() const { return client_; }
     QMenuBar* menu_bar() const { return menu_bar_; }
-    void place(const RECT& frame);
+    void place(const RECT& outer, const RECT& frame);
     void enter_menu_bar();
 
 protected:

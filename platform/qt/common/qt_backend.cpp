@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QMargins>
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
@@ -154,9 +155,22 @@ void QtBackend::set_enabled(HWND hwnd, bool enabled) {
     if (QWidget* w = widget(hwnd)) w->setEnabled(enabled);
 }
 
-void QtBackend::place_window(HWND hwnd, const RECT& r) {
-    if (FrameWindow* w = frame(hwnd)) w->place(r);
-    else if (DialogWindow* d = dialog(hwnd)) d->place(r);
+void QtBackend::place_window(HWND hwnd, const RECT& outer, const RECT& r) {
+    if (FrameWindow* w = frame(hwnd)) w->place(outer, r);
+    else if (DialogWindow* d = dialog(hwnd)) d->place(outer, r);
+}
+
+// On X11 Qt reads the frame from the window manager (_NET_FRAME_EXTENTS,
+// or its frame window's place); a window it has not framed has none.
+bool QtBackend::frame_extents(HWND hwnd, RECT* extents) {
+    QWidget* w = widget(hwnd);
+    if (!extents || !w || !w->isVisible() || !w->windowHandle() ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    const QMargins m = w->windowHandle()->frameMargins();
+    if (m.isNull()) return false;
+    *extents = RECT{m.left(), m.top(), m.right(), m.bottom()};
+    return true;
 }
 
 int QtBackend::menu_bar_height(HWND hwnd) {

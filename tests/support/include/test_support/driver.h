@@ -49,7 +49,10 @@ public:
     void destroy_window(HWND hwnd) override { inner_->destroy_window(hwnd); }
     void show_window(HWND hwnd, int show) override { inner_->show_window(hwnd, show); }
     void set_enabled(HWND hwnd, bool enabled) override { inner_->set_enabled(hwnd, enabled); }
-    void place_window(HWND hwnd, const RECT& frame) override { inner_->place_window(hwnd, frame); }
+    bool frame_extents(HWND hwnd, RECT* extents) override { return inner_->frame_extents(hwnd, extents); }
+    void place_window(HWND hwnd, const RECT& outer, const RECT& frame) override {
+        inner_->place_window(hwnd, outer, frame);
+    }
     int menu_bar_height(HWND hwnd) override { return inner_->menu_bar_height(hwnd); }
     void enter_menu_bar(HWND hwnd) override { inner_->enter_menu_bar(hwnd); }
     void invalidate(HWND hwnd) override { inner_->invalidate(hwnd); }

@@ -26,7 +26,8 @@ public:
     void destroy_window(HWND hwnd) override;
     void show_window(HWND hwnd, int show) override;
     void set_enabled(HWND hwnd, bool enabled) override;
-    void place_window(HWND hwnd, const RECT& frame) override;
+    void place_window(HWND hwnd, const RECT& outer, const RECT& frame) override;
+    bool frame_extents(HWND hwnd, RECT* extents) override;
     int menu_bar_height(HWND hwnd) override;
     void enter_menu_bar(HWND hwnd) override;
     void invalidate(HWND hwnd) override;
