@@ -19,7 +19,7 @@
 #                  into the backend but common/'s headers, and only the
 #                  backend's wayland/ includes the module's header (what it
 #                  offers the loader). Wayland's own headers are included in
-#                  the module alone, X11's never under wayland/; only
+#                  the module alone, X11's in x11/ alone; only
 #                  zidodi-wayland is built from the module's folder and links
 #                  Wayland's client libraries.
 #   res            res/
@@ -202,14 +202,15 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' lib platform
 
 # Wayland's own headers (libwayland's, Qt's Wayland client's and those made
 # from protocol files) in zidodi-wayland.so alone, which the backend loads on
-# Wayland alone; X11's never in the Wayland folder.
+# Wayland alone; X11's in the X11 folder alone.
 wayland=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](wayland-|qwayland-|QtWaylandClient|QWayland)' \
             lib quote platform res shell tools window_fit --include='*.h' --include='*.cpp' 2>/dev/null |
           grep -v '^platform/qt/wayland/module/' || true)
 if [ -n "$wayland" ]; then echo "Wayland's headers outside platform/qt/wayland/module:"; echo "$wayland"; fail=1; fi
-x11=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](xcb/|X11/)' platform/qt/wayland \
-        --include='*.h' --include='*.cpp' 2>/dev/null || true)
-if [ -n "$x11" ]; then echo "X11's headers in platform/qt/wayland:"; echo "$x11"; fail=1; fi
+x11=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](xcb/|X11/)' \
+        lib quote platform res shell tools window_fit --include='*.h' --include='*.cpp' 2>/dev/null |
+      grep -v '^platform/qt/x11/' || true)
+if [ -n "$x11" ]; then echo "X11's headers outside platform/qt/x11:"; echo "$x11"; fail=1; fi
 
 # What each CMakeLists.txt of the floors builds and links: only zidodi-wayland
 # is built from platform/qt/wayland/module/, from nothing else of ours, and

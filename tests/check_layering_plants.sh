@@ -2,7 +2,7 @@
 # The layering check must catch a wrong include on every floor and between
 # the Qt backend's folders, two files that include each other's headers, an
 # include path that crosses floors, Wayland's headers or libraries outside
-# zidodi-wayland.so and X11's in the Wayland folder: each row plants one into
+# zidodi-wayland.so and X11's outside the X11 folder: each row plants one into
 # a copy of the tree and expects the check to fail naming that file; the
 # unplanted copy must pass.
 set -u
@@ -53,6 +53,7 @@ plants=(
   'platform/qt/wayland/caption.cpp|#include "wayland-xdg-dialog-v1-client-protocol.h"'
   'window_fit/fit.cpp|#include <wayland-client-core.h>'
   'platform/qt/wayland/last_frame.cpp|#include <xcb/xcb.h>'
+  'platform/qt/common/start.cpp|#include <xcb/xcb.h>'
   'platform/qt/wayland/module/wayland_module.cpp|#include <X11/Xlib.h>'
   'platform/qt/CMakeLists.txt|target_link_libraries(platform_qt PRIVATE Qt6::WaylandClient)'
   'platform/qt/CMakeLists.txt|target_sources(platform_qt PRIVATE wayland/module/wayland_module.cpp)'

@@ -5,11 +5,9 @@
 // names it in DBUS_SESSION_BUS_ADDRESS or $XDG_RUNTIME_DIR/bus; a bus that
 // another program already started on this X display is found and shared.
 #include "session_bus.h"
+#include "x11/x_start.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,36 +27,6 @@ bool runtime_bus_exists() {
     return stat((std::string(dir) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
 }
 
-std::string machine_id() {
-    for (const char* path : {"/var/lib/dbus/machine-id", "/etc/machine-id"}) {
-        std::ifstream in(path);
-        std::string id;
-        if (in >> id && !id.empty()) return id;
-    }
-    return "";
-}
-
-// dbus-launch marks the bus it starts for an X display by owning a
-// selection named after the user and the machine.
-bool display_has_bus(xcb_connection_t* x) {
-    const passwd* pw = getpwuid(getuid());
-    const std::string id = machine_id();
-    if (!x || !pw || id.empty()) return false;
-    const std::string name = std::string("_DBUS_SESSION_BUS_SELECTION_") + pw->pw_name + "_" + id;
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    if (!atom) return false;
-    bool owned = false;
-    if (atom->atom != XCB_ATOM_NONE) {
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(x, xcb_get_selection_owner(x, atom->atom), nullptr);
-        owned = owner && owner->owner != XCB_WINDOW_NONE;
-        std::free(owner);
-    }
-    std::free(atom);
-    return owned;
-}
-
 }  // namespace
 
 void use_no_new_session_bus(xcb_connection_t* x) {
@@ -66,7 +34,7 @@ void use_no_new_session_bus(xcb_connection_t* x) {
     // as anything else.
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && !*address)
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (set("DBUS_SESSION_BUS_ADDRESS") || runtime_bus_exists() || display_has_bus(x)) return;
+    if (set("DBUS_SESSION_BUS_ADDRESS") || runtime_bus_exists() || x_display_has_bus(x)) return;
     // An address of no known kind: the library gives up at once, quietly.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }

@@ -2,7 +2,7 @@
 // one of our own.
 #pragma once
 
-#include <xcb/xcb.h>
+#include "x11/x_start.h"
 
 namespace platform::qt {
 

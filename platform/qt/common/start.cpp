@@ -5,20 +5,15 @@
 #include "display_loss.h"
 #include "platform/qt/qt_backend.h"
 #include "session_bus.h"
+#include "x11/x_start.h"
 
 #include <QApplication>
 
-#include <xcb/xcb.h>
-
-#include <sys/stat.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -41,35 +36,6 @@ std::string chosen_platform() {
     return p.empty() ? "xcb" : p;
 }
 
-// Whether the display is a local X server whose socket is there.
-bool local_server_socket(const std::string& display) {
-    char* host = nullptr;
-    int number = 0;
-    if (xcb_parse_display(display.c_str(), &host, &number, nullptr) == 0) return false;
-    const bool local = !host || !*host || std::strcmp(host, "unix") == 0;
-    std::free(host);
-    struct stat st{};
-    return local && stat(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
-// An X server with no other client resets itself when its last client
-// leaves, and while it does it turns connections away: the probe's too,
-// so a local server whose socket is there is asked again, for up to five
-// seconds. The probe's connection is handed back open, as while it is open
-// the server does not reset and Qt's own connection is not turned away. It
-// is closed once Qt is connected.
-xcb_connection_t* connect_probe(const std::string& display) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    while (xcb_connection_has_error(c) != 0 && std::chrono::steady_clock::now() < give_up &&
-           local_server_socket(display)) {
-        xcb_disconnect(c);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        c = xcb_connect(display.c_str(), nullptr);
-    }
-    return c;
-}
-
 std::optional<std::string> display_problem(xcb_connection_t** probe) {
     if (chosen_platform() != "xcb") return std::nullopt;  // Qt reports its own
     const std::string display = env("DISPLAY");
@@ -79,12 +45,8 @@ std::optional<std::string> display_problem(xcb_connection_t** probe) {
         if (env("QT_QPA_PLATFORM").empty() && !env("WAYLAND_DISPLAY").empty()) return std::nullopt;
         return "no display to show the window on (DISPLAY is not set)";
     }
-    xcb_connection_t* c = connect_probe(display);
-    if (xcb_connection_has_error(c) != 0) {
-        xcb_disconnect(c);
-        return "cannot connect to the display \"" + display + "\"";
-    }
-    *probe = c;
+    *probe = platform::qt::open_x_probe(display);
+    if (!*probe) return "cannot connect to the display \"" + display + "\"";
     return std::nullopt;
 }
 
@@ -114,7 +76,7 @@ int platform_main(int argc, char** argv, const ResourceModule& resources, WinMai
     draw_in_software();
     QApplication app(argc, argv);
     platform::qt::end_on_lost_display();
-    if (probe) xcb_disconnect(probe);
+    platform::qt::close_x_probe(probe);
     QGuiApplication::setDesktopFileName(QString::fromStdString(name));
     platform::qt::start_layer_counts();
 
