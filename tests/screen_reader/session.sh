@@ -1,7 +1,8 @@
 # shellcheck shell=bash
-# The desktop a screen reader test runs in, private to the test: an X server,
-# a session bus with the accessibility bus and registry it starts, and a home,
-# runtime folder and temporary folder in the scratch folder. Sourced after
+# The desktop a screen reader test runs in, private to the test: an X server
+# (or the harness's Weston, see start_session), a session bus with the
+# accessibility bus and registry it starts, and a home, runtime folder and
+# temporary folder in the scratch folder. Sourced after
 # work= (the scratch folder) is set; call start_session. Accessibility is
 # switched on the way a screen reader does it, through the bus's
 # org.a11y.Status, not by anything in the program's environment. Everything
@@ -38,12 +39,26 @@ end_session() {
 
 start_session() {
   local bus_out
+  # Under the harness's Weston (session.py weston-on-x runs the test, with
+  # DESK_KIND=wayland) the program goes on Weston and the keys go to
+  # Weston's window on the X server; the socket is named by its whole path,
+  # since the runtime folder is the test's own from here on.
+  if [ "${DESK_KIND:-}" = wayland ]; then
+    [ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -n "${DISPLAY:-}" ] ||
+      { echo "session.py weston-on-x gave no Weston on an X server" >&2; exit 2; }
+    case $WAYLAND_DISPLAY in /*) ;; *) export WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ;; esac
+  fi
   mkdir -p "$work/home" "$work/tmp" "$work/app" && mkdir -m 700 "$work/run"
   export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
   export GSETTINGS_BACKEND=memory PYTHONDONTWRITEBYTECODE=1
   unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME NO_AT_BRIDGE
   on_exit=end_session
-  start_x
+  if [ "${DESK_KIND:-}" = wayland ]; then
+    trap 'eval "${on_exit:-:}"' EXIT
+    export QT_QPA_PLATFORM=wayland
+  else
+    start_x
+  fi
   # The session bus; the accessibility bus is started on it when first asked.
   bus_out=$(env "$mark" dbus-daemon --session --address="unix:path=$work/run/bus" --fork \
               --print-address=1 --print-pid=1) || { echo "the session bus did not start" >&2; exit 2; }

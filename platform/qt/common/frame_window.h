@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QMenu;
 class QMenuBar;
 
 namespace platform::qt {
@@ -56,6 +57,7 @@ protected:
 
 private:
     void build_menu(const MenuTemplate& menu);
+    void after_menu_hidden(QMenu& menu);
 
     HWND hwnd_;
     QMenuBar* menu_bar_ = nullptr;

@@ -1,0 +1,179 @@
+"""The menu on Weston when Weston will not show it, as a screen reader hears it.
+
+Weston shows a menu only if the program asks for it before the key that
+opened it is let go; a Down tapped quicker than that, or held back by a
+screen reader's bridge, is refused, and the menu goes before it was ever on
+the screen. Run by weston.sh: F10 highlights Help, then Down is tapped with
+its release at once until the protocol log (PROTOCOL_LOG) shows a refusal.
+The reader must then hear the focus come back to Help, and Down must open
+the menu after all (a refused Down is pressed again, as a user would), walk
+to its next item, and Esc and Esc give the keyboard back to the quote. The
+keys are real: xdotool on the X server whose window is Weston's screen.
+Exits 0 when all of that held, 1 with the faults found, 77 when Weston
+showed the menu for every quick tap, so that no refusal was seen.
+
+Usage: refused_menu.py PROTOCOL_LOG
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import pyatspi  # noqa: E402
+import wayland_log  # noqa: E402
+from reader import fault, faults, note, program_frame, pump, wait_for, xdotool  # noqa: E402
+
+# Tries for a quick Down that Weston refuses, and for a Down that opens.
+TRIES = 5
+FIRST, SECOND = "About KIRVA...", "See Another Quote"
+
+
+class Heard:
+    """The objects of the program the reader was told got the focus, as
+    (role, name), in order."""
+
+    def __init__(self):
+        self.focus = []
+        pyatspi.Registry.registerEventListener(self.heard, "focus:")
+
+    def heard(self, event):
+        try:
+            if event.host_application.name == "zidodi":
+                self.focus.append((event.source.getRole(), event.source.name))
+        except Exception:  # an object gone before it was read
+            self.focus.append((None, None))
+
+    def mark(self):
+        return len(self.focus)
+
+    def item_since(self, mark, name):
+        """Whether the menu item or title named so got the focus since the mark."""
+        return (pyatspi.ROLE_MENU_ITEM, name) in self.focus[mark:]
+
+    def last(self):
+        return self.focus[-1] if self.focus else None
+
+
+class Popups:
+    """The menus the program asked Weston for, from the protocol log: how
+    many Weston showed (a configure the program took) and how many it
+    refused (popup_done before the menu was ever configured)."""
+
+    def __init__(self, path):
+        self.wire = wayland_log.Wire(path)
+
+    def counts(self):
+        messages = self.wire.read_more().messages
+        shown = sum(1 for m in messages if m.interface == "xdg_popup" and m.name == "configure"
+                    and not m.request and not m.discarded)
+        refused = sum(1 for m in messages if m.interface == "xdg_popup" and m.name == "popup_done"
+                      and not m.request)
+        return shown, refused
+
+
+def showing(item):
+    return item is not None and item.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def menu_item(frame, name):
+    return pyatspi.findDescendant(frame, lambda o: o.getRole() == pyatspi.ROLE_MENU_ITEM and o.name == name)
+
+
+def back_to_title(heard, mark, why):
+    return wait_for("focus back on the Help title %s" % why, 15, lambda: heard.item_since(mark, "Help")
+                    and heard.last() == (pyatspi.ROLE_MENU_ITEM, "Help"))
+
+
+def refuse_one(frame, heard, popups):
+    """Taps Down until Weston refuses the menu; a menu it shows is shut with
+    Esc and the tap tried again. True once refused, None if never."""
+    for attempt in range(TRIES):
+        before = popups.counts()
+        mark = heard.mark()
+        xdotool("key", "--delay", "0", "Down")
+        after = wait_for("Weston's answer to the menu asked for", 15,
+                         lambda: (lambda now: now if now != before else None)(popups.counts()))
+        if not after:
+            return False
+        if after[1] > before[1]:
+            note("tap %d: Weston refused the menu" % (attempt + 1))
+            # The reader was told of the first item as Qt opened the menu;
+            # it must hear the title again now that the menu is gone.
+            if not back_to_title(heard, mark, "after Weston refused the menu"):
+                role, name = heard.last() or (None, None)
+                fault("after the refused menu the reader was last told of the %s %r (showing: %s)"
+                      % (pyatspi.Atspi.role_get_name(role) if role is not None else "object", name,
+                         showing(menu_item(frame, name)) if name else False))
+                return False
+            return True
+        note("tap %d: Weston showed the menu; Esc shuts it for another tap" % (attempt + 1))
+        mark = heard.mark()
+        xdotool("key", "Escape")
+        if not back_to_title(heard, mark, "after Esc in the menu"):
+            return False
+    return None
+
+
+def open_menu(frame, heard, popups):
+    """Presses Down until the menu is shown with its first item focused."""
+    for attempt in range(TRIES):
+        shown = popups.counts()[0]
+        mark = heard.mark()
+        xdotool("key", "Down")
+        if not wait_for("Weston's answer to the menu asked for", 15,
+                        lambda: popups.counts()[0] > shown or heard.last() == (pyatspi.ROLE_MENU_ITEM, "Help")
+                        and heard.item_since(mark, "Help")):
+            return False
+        if popups.counts()[0] > shown:
+            return wait_for("focus on %s in the shown menu" % FIRST, 15,
+                            lambda: heard.item_since(mark, FIRST) and showing(menu_item(frame, FIRST)))
+        note("Down %d: Weston refused the menu again, the title has the focus" % (attempt + 1))
+    fault("Down did not open the menu in %d tries after Weston refused it" % TRIES)
+    return False
+
+
+def main():
+    heard = Heard()
+    popups = Popups(sys.argv[1])
+    frame = program_frame()
+    if not frame:
+        return
+    if not wait_for("the window active", 20, lambda: frame.getState().contains(pyatspi.STATE_ACTIVE)):
+        return
+    mark = heard.mark()
+    xdotool("key", "F10")
+    if not back_to_title(heard, mark, "after F10"):
+        return
+    refused = refuse_one(frame, heard, popups)
+    if refused is None:
+        note("Weston showed the menu for each of %d quick taps: no refusal to hear" % TRIES)
+        xdotool("key", "Escape")
+        xdotool("key", "shift+Escape")
+        sys.exit(77)
+    if not refused or not open_menu(frame, heard, popups):
+        return
+    mark = heard.mark()
+    xdotool("key", "Down")
+    wait_for("focus on %s" % SECOND, 15, lambda: heard.item_since(mark, SECOND))
+    mark = heard.mark()
+    xdotool("key", "Escape")
+    back_to_title(heard, mark, "after Esc in the menu")
+    mark = heard.mark()
+    xdotool("key", "Escape")
+    wait_for("focus on the quote after Esc on the title", 15,
+             lambda: any(role == pyatspi.ROLE_LABEL for role, _ in heard.focus[mark:]))
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception as e:  # a listener that cannot listen is a fault too
+        fault("the test failed: %r" % e)
+    # The program ends with Shift+Esc whatever was found, from the quote
+    # (Esc and Esc leave a menu and the menu bar); weston.sh checks it did.
+    try:
+        if faults:
+            xdotool("key", "Escape", "Escape")
+        xdotool("key", "shift+Escape")
+    except Exception as e:
+        fault("Shift+Esc could not be pressed: %r" % e)
+    sys.exit(1 if faults else 0)
