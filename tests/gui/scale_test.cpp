@@ -1,7 +1,8 @@
 // On a high-density screen the window is the same window, only bigger: with
 // QT_SCALE_FACTOR=2 (or a screen whose fonts are set to 192 dpi) the window,
 // the menu bar, the margins, the lines and the ink of the text all take
-// twice the device pixels, and the quote breaks into the very same lines.
+// twice the device pixels, and the quote breaks into the very same lines;
+// About's icon, too, is drawn twice as big.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,6 +95,18 @@ TEST_P(HighDensity, EverythingGrowsByTheFactorAndTheLineBreaksStay) {
     ASSERT_EQ(ink1.size(), 4u);
     ASSERT_EQ(ink2.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(ink2[i], ink1[i] * k, 3) << "ink edge " << i;
+
+    // About's icon, which keeps its pixels at a larger desktop font, grows
+    // with the screen as the rest of the dialog does: its ink spans that
+    // many times the device pixels, give or take the smoothing of its edges.
+    ASSERT_TRUE(one.numbers.count("about_icon_ink") && big.numbers.count("about_icon_ink")) << "About was shown";
+    const std::vector<int>& icon1 = one.numbers.at("about_icon_ink");
+    const std::vector<int>& icon2 = big.numbers.at("about_icon_ink");
+    ASSERT_EQ(icon1.size(), 4u);
+    ASSERT_EQ(icon2.size(), 4u);
+    ASSERT_GT(icon1[2] - icon1[0], 16) << "the icon is drawn";
+    EXPECT_NEAR(icon2[2] - icon2[0] + 1, (icon1[2] - icon1[0] + 1) * k, 2) << "the icon's width";
+    EXPECT_NEAR(icon2[3] - icon2[1] + 1, (icon1[3] - icon1[1] + 1) * k, 2) << "the icon's height";
 }
 
 const Scale kScales[] = {
