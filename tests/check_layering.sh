@@ -10,8 +10,9 @@
 #   core           platform/core/, platform/user.h and the other platform/*.h;
 #                  the floors above see only user.h, the window services, and
 #                  the toolkit's backend alone the rest
-#   qt             platform/qt/, cut by display server into folders:
-#                  common/ serves both, x11/ X11 alone, wayland/ Wayland
+#   qt             platform/qt/, each source file and header in one of its
+#                  folders: include/ the public headers, and by display
+#                  server common/ what serves both, x11/ X11 alone, wayland/ Wayland
 #                  alone, and wayland/module/ is zidodi-wayland.so, loaded on
 #                  Wayland alone. common/ reaches a display server's code
 #                  through that folder's headers; x11/ and wayland/ never
@@ -211,6 +212,10 @@ x11=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](xcb/|X11/)' \
         lib quote platform res shell tools window_fit --include='*.h' --include='*.cpp' 2>/dev/null |
       grep -v '^platform/qt/x11/' || true)
 if [ -n "$x11" ]; then echo "X11's headers outside platform/qt/x11:"; echo "$x11"; fail=1; fi
+
+# Every source file and header of the Qt backend is in one of its folders.
+stray=$(find platform/qt -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+if [ -n "$stray" ]; then echo "in none of platform/qt's folders:"; echo "$stray"; fail=1; fi
 
 # What each CMakeLists.txt of the floors builds and links: only zidodi-wayland
 # is built from platform/qt/wayland/module/, from nothing else of ours, and

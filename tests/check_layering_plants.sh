@@ -2,9 +2,9 @@
 # The layering check must catch a wrong include on every floor and between
 # the Qt backend's folders, two files that include each other's headers, an
 # include path that crosses floors, Wayland's headers or libraries outside
-# zidodi-wayland.so and X11's outside the X11 folder: each row plants one into
-# a copy of the tree and expects the check to fail naming that file; the
-# unplanted copy must pass.
+# zidodi-wayland.so, X11's outside the X11 folder and a file of the backend
+# in none of its folders: each row plants one into a copy of the tree and
+# expects the check to fail naming that file; the unplanted copy must pass.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=${1:-$(cd "$here/.." && pwd)}
@@ -58,18 +58,21 @@ plants=(
   'platform/qt/CMakeLists.txt|target_link_libraries(platform_qt PRIVATE Qt6::WaylandClient)'
   'platform/qt/CMakeLists.txt|target_sources(platform_qt PRIVATE wayland/module/wayland_module.cpp)'
   'platform/qt/CMakeLists.txt|target_sources(zidodi-wayland PRIVATE wayland/last_frame.cpp)'
+  'platform/qt/stray_window.cpp|#include "common/frame_window.h"'
 )
 for row in "${plants[@]}"; do
   file=${row%%|*}
   line=${row#*|}
-  cp "$work/$file" "$work/$file.orig"
+  # a file the tree does not have is planted whole, and goes again after
+  new=0
+  if [ -e "$work/$file" ]; then cp "$work/$file" "$work/$file.orig"; else new=1; fi
   printf '%s\n' "$line" >>"$work/$file"
   if out=$(bash "$check" "$work"); then
     echo "not caught: $line in $file"; fail=1
   elif ! grep -q "$file" <<<"$out"; then
     echo "caught, but without naming $file: $out"; fail=1
   fi
-  mv "$work/$file.orig" "$work/$file"
+  if [ $new = 1 ]; then rm "$work/$file"; else mv "$work/$file.orig" "$work/$file"; fi
 done
 [ $fail = 0 ] && echo "layering check: every planted include caught (${#plants[@]} rows)"
 exit $fail
