@@ -4,7 +4,9 @@ clicks (session.py starts the desktop):
    found, the not-found box, About, each read back through the clipboard
    (Ctrl+C, then wl-paste or xclip), Shift+Esc ending with status 0;
  - where the Search dialog, the not-found box and the About box stand
-   against the main window: from the X server's own geometry on X11, from
+   against the main window: from the X server's own geometry on X11 (where
+   Search's and About's frames, as the user sees them, must stand centred
+   on the main window's client area, as cwCenter puts them), from
    screenshots of the nested compositor's screen on Wayland (each window's
    size from the program's protocol log, its place where that much of the
    screen changed);
