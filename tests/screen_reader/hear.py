@@ -67,6 +67,12 @@ class Speech:
         return None
 
 
+# The menu's items, each with its key as the program names it and as Orca 48
+# spells it.
+MENU_ITEMS = [("About KIRVA", "F1", "F1"), ("See Another Quote", "F2", "F2"), ("Search For Quote", "F3", "F3"),
+              ("Close", "Shift+Esc", "<Shift>Esc")]
+
+
 def item_with_key(lines, name, key, own_key):
     """The menu item name said with its key: Orca 43 says both at once
     ("Close Shift+Esc."); Orca 48 says the item, then the key alone as it
@@ -186,10 +192,7 @@ def run(speech, shown):
     speech.set_mark()
     xdotool("key", "F10")
     speech.wait("the highlighted menu", SPEECH, lambda l: l.startswith("Help"))
-    # Each item's key as the program names it, and as Orca 48 spells it.
-    items = [("About KIRVA", "F1", "F1"), ("See Another Quote", "F2", "F2"), ("Search For Quote", "F3", "F3"),
-             ("Close", "Shift+Esc", "<Shift>Esc")]
-    for name, key, own_key in items:
+    for name, key, own_key in MENU_ITEMS:
         speech.set_mark()
         xdotool("key", "Down")
         said = speech.wait_lines("menu item %s with its key %s" % (name, key), SPEECH,
