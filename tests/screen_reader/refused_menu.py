@@ -55,18 +55,21 @@ class Heard:
 
 class Popups:
     """The menus the program asked Weston for, from the protocol log: how
-    many Weston showed (a configure the program took) and how many it
-    refused (popup_done before the menu was ever configured)."""
+    many Weston refused (popup_done before the menu was ever configured;
+    a Qt that closes the menu later than the event still takes the
+    configure that follows) and how many it showed (configured, and not
+    refused)."""
 
     def __init__(self, path):
         self.wire = wayland_log.Wire(path)
 
     def counts(self):
-        messages = self.wire.read_more().messages
-        shown = sum(1 for m in messages if m.interface == "xdg_popup" and m.name == "configure"
-                    and not m.request and not m.discarded)
-        refused = sum(1 for m in messages if m.interface == "xdg_popup" and m.name == "popup_done"
-                      and not m.request)
+        events = {}
+        for m in self.wire.read_more().messages:
+            if m.interface == "xdg_popup" and not m.request:
+                events.setdefault(m.target, []).append(m.name)
+        refused = sum(1 for names in events.values() if "popup_done" in names)
+        shown = sum(1 for names in events.values() if "configure" in names and "popup_done" not in names)
         return shown, refused
 
 
@@ -83,6 +86,13 @@ def back_to_title(heard, mark, why):
                     and heard.last() == (pyatspi.ROLE_MENU_ITEM, "Help"))
 
 
+def answered(popups, before):
+    """Waits until Weston showed or refused a menu asked for since the
+    counts before; the counts then, or None."""
+    return wait_for("Weston's answer to the menu asked for", 15,
+                    lambda: (lambda now: now if now != before else None)(popups.counts()))
+
+
 def refuse_one(frame, heard, popups):
     """Taps Down until Weston refuses the menu; a menu it shows is shut with
     Esc and the tap tried again. True once refused, None if never."""
@@ -90,8 +100,7 @@ def refuse_one(frame, heard, popups):
         before = popups.counts()
         mark = heard.mark()
         xdotool("key", "--delay", "0", "Down")
-        after = wait_for("Weston's answer to the menu asked for", 15,
-                         lambda: (lambda now: now if now != before else None)(popups.counts()))
+        after = answered(popups, before)
         if not after:
             return False
         if after[1] > before[1]:
@@ -114,19 +123,21 @@ def refuse_one(frame, heard, popups):
 
 
 def open_menu(frame, heard, popups):
-    """Presses Down until the menu is shown with its first item focused."""
+    """Presses Down until the menu is shown with its first item focused; a
+    Down refused again must leave the title focused once more."""
     for attempt in range(TRIES):
-        shown = popups.counts()[0]
+        before = popups.counts()
         mark = heard.mark()
         xdotool("key", "Down")
-        if not wait_for("Weston's answer to the menu asked for", 15,
-                        lambda: popups.counts()[0] > shown or heard.last() == (pyatspi.ROLE_MENU_ITEM, "Help")
-                        and heard.item_since(mark, "Help")):
+        after = answered(popups, before)
+        if not after:
             return False
-        if popups.counts()[0] > shown:
+        if after[1] == before[1]:
             return wait_for("focus on %s in the shown menu" % FIRST, 15,
                             lambda: heard.item_since(mark, FIRST) and showing(menu_item(frame, FIRST)))
-        note("Down %d: Weston refused the menu again, the title has the focus" % (attempt + 1))
+        note("Down %d: Weston refused the menu again" % (attempt + 1))
+        if not back_to_title(heard, mark, "after Weston refused the menu again"):
+            return False
     fault("Down did not open the menu in %d tries after Weston refused it" % TRIES)
     return False
 

@@ -24,7 +24,6 @@
 #include <QStyleOptionMenuItem>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <utility>
 
@@ -176,27 +175,32 @@ void FrameWindow::build_menu(const MenuTemplate& menu) {
             const WORD id = item.id;
             QObject::connect(action, &QAction::triggered, this, [hwnd, id] { on_menu_command(hwnd, id); });
         }
-        QObject::connect(m, &QMenu::aboutToHide, this, [this, m] { after_menu_hidden(*m); });
+        m->installEventFilter(this);
     }
 }
 
 // A compositor may refuse to show a menu: Weston does when the key that
 // opened it was let go before the program asked (a quick tap, or a key a
-// screen reader held on to first). Qt then closes the menu before it was
-// ever on the screen and leaves the menu bar with the keyboard but nothing
+// screen reader held on to first). Qt then closes the menu, as the window
+// system asked, and leaves the menu bar with the keyboard but nothing
 // highlighted, so Down does nothing, the reader hears nothing and Esc
 // leaves the bar. The menu's title is highlighted again instead, as the
 // menu bar stood before the key: the reader says it and Down opens it.
+// Qt's menus close, rather than hide, only when the window system or a
+// click outside them ends them; a click in another program takes the focus
+// from the menu bar, which then stays as it is.
+bool FrameWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && qobject_cast<QMenu*>(watched))
+        QTimer::singleShot(0, this, [this] { highlight_refused_menu(); });
+    return QWidget::eventFilter(watched, event);
+}
+
 // The menu bar highlights its first title when it takes the focus in that
-// state, which is this menu's: the program's menu bar has the one.
-void FrameWindow::after_menu_hidden(QMenu& menu) {
-    const QWindow* shown = menu.windowHandle();
-    if (shown && shown->isExposed()) return;
-    QTimer::singleShot(0, menu_bar_, [bar = menu_bar_] {
-        if (!bar->hasFocus() || bar->activeAction()) return;
-        QFocusEvent again(QEvent::FocusIn, Qt::MenuBarFocusReason);
-        QApplication::sendEvent(bar, &again);
-    });
+// state, which is the refused menu's: the program's menu bar has the one.
+void FrameWindow::highlight_refused_menu() {
+    if (!menu_bar_ || !menu_bar_->hasFocus() || menu_bar_->activeAction()) return;
+    QFocusEvent again(QEvent::FocusIn, Qt::MenuBarFocusReason);
+    QApplication::sendEvent(menu_bar_, &again);
 }
 
 // The window as the core knows it, under our own title bar if any.

@@ -54,10 +54,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_menu(const MenuTemplate& menu);
-    void after_menu_hidden(QMenu& menu);
+    void highlight_refused_menu();
 
     HWND hwnd_;
     QMenuBar* menu_bar_ = nullptr;
