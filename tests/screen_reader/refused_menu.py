@@ -3,28 +3,32 @@
 Weston shows a menu only if the program asks for it before the key that
 opened it is let go; a Down tapped quicker than that, or held back by a
 screen reader's bridge, is refused, and the menu goes before it was ever on
-the screen. Run by weston.sh: F10 highlights Help, then Down is tapped with
-its release at once until the protocol log (PROTOCOL_LOG) shows a refusal.
+the screen. Run by weston.sh, which gives the collection and the scratch folder WORK:
+it starts the program, F10 highlights Help, then Down is tapped with its
+release at once until the program's protocol log shows a refusal.
 The reader must then hear the focus come back to Help, and Down must open
 the menu after all (a refused Down is pressed again, as a user would), walk
-to its next item, and Esc and Esc give the keyboard back to the quote. The
-keys are real: xdotool on the X server whose window is Weston's screen.
+to its next item, Esc and Esc give the keyboard back to the quote, and
+Shift+Esc ends the program with 0. The keys are real: xdotool on the X
+server whose window is Weston's screen.
 Exits 0 when all of that held, 1 with the faults found, 77 when Weston
 showed the menu for every quick tap, so that no refusal was seen.
 
-Usage: refused_menu.py PROTOCOL_LOG
+Usage: refused_menu.py COLLECTION WORK
 """
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import pyatspi  # noqa: E402
 import wayland_log  # noqa: E402
-from reader import fault, faults, note, program_frame, pump, wait_for, xdotool  # noqa: E402
+from reader import expect_clean_end, fault, faults, note, program_frame, wait_for, xdotool  # noqa: E402
 
 # Tries for a quick Down that Weston refuses, and for a Down that opens.
 TRIES = 5
 FIRST, SECOND = "About KIRVA...", "See Another Quote"
+NO_REFUSAL = "no refusal"
 
 
 class Heard:
@@ -142,26 +146,36 @@ def open_menu(frame, heard, popups):
     return False
 
 
-def main():
-    heard = Heard()
-    popups = Popups(sys.argv[1])
+def start(collection, work):
+    """The program on Weston alone, with its protocol log in WORK."""
+    env = dict(os.environ, WAYLAND_DEBUG="1")
+    env.pop("DISPLAY", None)
+    log = os.path.join(work, "protocol.log")
+    with open(log, "wb") as protocol:
+        app = subprocess.Popen([os.environ["ZIDODI"]], cwd=os.path.dirname(collection), env=env, stderr=protocol)
+    return app, Popups(log)
+
+
+def walk(heard, popups):
+    """The walk; NO_REFUSAL when Weston showed the menu for every tap."""
     frame = program_frame()
     if not frame:
-        return
+        return False
     if not wait_for("the window active", 20, lambda: frame.getState().contains(pyatspi.STATE_ACTIVE)):
-        return
+        return False
+    # Keys typed before Weston gave the window the keyboard reach nobody.
+    if not wait_for("the keyboard on the window", 20, lambda: popups.wire.read_more().has_keyboard("KIRVA")):
+        return False
     mark = heard.mark()
     xdotool("key", "F10")
     if not back_to_title(heard, mark, "after F10"):
-        return
+        return False
     refused = refuse_one(frame, heard, popups)
     if refused is None:
         note("Weston showed the menu for each of %d quick taps: no refusal to hear" % TRIES)
-        xdotool("key", "Escape")
-        xdotool("key", "shift+Escape")
-        sys.exit(77)
+        return NO_REFUSAL
     if not refused or not open_menu(frame, heard, popups):
-        return
+        return False
     mark = heard.mark()
     xdotool("key", "Down")
     wait_for("focus on %s" % SECOND, 15, lambda: heard.item_since(mark, SECOND))
@@ -172,19 +186,25 @@ def main():
     xdotool("key", "Escape")
     wait_for("focus on the quote after Esc on the title", 15,
              lambda: any(role == pyatspi.ROLE_LABEL for role, _ in heard.focus[mark:]))
+    return True
+
+
+def main():
+    heard = Heard()  # listening before the program starts
+    app, popups = start(sys.argv[1], sys.argv[2])
+    skipped = False
+    try:
+        skipped = walk(heard, popups) == NO_REFUSAL
+    except Exception as e:  # a listener that cannot listen is a fault too
+        fault("the test failed: %r" % e)
+    finally:
+        # From the quote, whatever was found: Esc and Esc leave a menu and the bar.
+        if faults or skipped:
+            xdotool("key", "Escape", "Escape")
+        xdotool("key", "shift+Escape")
+        expect_clean_end(app)
+    return 77 if skipped and not faults else (1 if faults else 0)
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Exception as e:  # a listener that cannot listen is a fault too
-        fault("the test failed: %r" % e)
-    # The program ends with Shift+Esc whatever was found, from the quote
-    # (Esc and Esc leave a menu and the menu bar); weston.sh checks it did.
-    try:
-        if faults:
-            xdotool("key", "Escape", "Escape")
-        xdotool("key", "shift+Escape")
-    except Exception as e:
-        fault("Shift+Esc could not be pressed: %r" % e)
-    sys.exit(1 if faults else 0)
+    sys.exit(main())

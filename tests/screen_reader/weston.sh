@@ -3,8 +3,9 @@
 # session.py weston-on-x, so that the program is a Wayland client of a
 # private Weston whose keys come from its window on a private X server; a
 # private session bus and accessibility bus as session.sh makes them. The
-# program's protocol log (WAYLAND_DEBUG) goes to a file, which the AT-SPI
-# client given (on Debian's pyatspi) reads beside what it hears.
+# AT-SPI client given (on Debian's pyatspi) starts the program on the
+# collection with its protocol log (WAYLAND_DEBUG) in the scratch folder,
+# which it reads beside what it hears, and holds it to ending with 0.
 # Usage: session.py weston-on-x - bash weston.sh ZIDODI CLIENT_PY
 set -u
 zidodi=${1:?usage: weston.sh ZIDODI CLIENT_PY}
@@ -18,23 +19,11 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-weston-reader.XXXXXX")
 . "$(dirname "$0")/session.sh"
-app_pid=""
-session_exit='[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null'
 start_session
 
 collection=$work/app/zidodi.txt
 write_collection "$collection"
 
-(cd "$work/app" && exec env -u DISPLAY WAYLAND_DEBUG=1 timeout -k 5 120 "$zidodi") 2>"$work/protocol.log" &
-app_pid=$!
-
-timeout 110 /usr/bin/python3 "$client" "$work/protocol.log"
-status=$?
-wait_gone "$app_pid"
-app_pid=""
-if [ "$gone_status" -ne 0 ]; then
-  echo "zidodi ended with status $gone_status, not 0" >&2
-  grep -v '^\[' "$work/protocol.log" | tail -20 >&2
-  status=1
-fi
-exit $status
+# The client starts the program once it listens: a bridge that opened
+# before the client's listeners were known may never send it a thing.
+ZIDODI="$zidodi" timeout 150 /usr/bin/python3 "$client" "$collection" "$work"
