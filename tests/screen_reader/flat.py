@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
 from hear import SPEECH, Speech, shown_quote, spoken  # noqa: E402
-from reader import expect_clean_end, program_frame, fault, faults, find, focus, note, wait_for, xdotool  # noqa: E402
+from reader import expect_clean_end, program_frame, fault, run_test, find, focus, note, wait_for, xdotool  # noqa: E402
 
 collection = sys.argv[1]
 
@@ -140,8 +140,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Exception as e:  # a listener that cannot listen is a fault too
-        fault("the test failed: %r" % e)
-    sys.exit(1 if faults else 0)
+    run_test(main)

@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
-from reader import (children, expect_clean_end, program_frame, fault, faults, find, focus, note, pump,  # noqa: E402
+from reader import (children, expect_clean_end, program_frame, fault, run_test, find, focus, note, pump,  # noqa: E402
                     quotes_as_shown, text_of, wait_for, xdotool)
 
 collection, speech_log = sys.argv[1], sys.argv[2]
@@ -211,8 +211,4 @@ def run(speech, shown):
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Exception as e:  # a listener that cannot listen is a fault too
-        fault("the test failed: %r" % e)
-    sys.exit(1 if faults else 0)
+    run_test(main)

@@ -16,7 +16,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, __file__.rsplit("/", 1)[0])
-from reader import children, fault, faults, find, focus, note, text_of, wait_for, xdotool  # noqa: E402
+from reader import children, fault, run_test, find, focus, note, text_of, wait_for, xdotool  # noqa: E402
 
 
 def screenshot(path):
@@ -129,14 +129,10 @@ def main():
             fault("%s: ink on rows no line covers: %r" % (kind, outside[:10]))
 
 
+def end():
+    focus("KIRVA")
+    xdotool("key", "shift+Escape")
+
+
 if __name__ == "__main__":
-    try:
-        main()
-    except Exception as e:  # a reader that cannot read is a fault too
-        fault("the reader failed: %r" % e)
-    try:
-        focus("KIRVA")
-        xdotool("key", "shift+Escape")
-    except Exception as e:
-        fault("the window could not be closed: %r" % e)
-    sys.exit(1 if faults else 0)
+    run_test(main, end)

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
 import hear  # noqa: E402
 from refused_menu import Popups  # noqa: E402
-from reader import expect_clean_end, fault, faults, note, program_frame, wait_for, xdotool  # noqa: E402
+from reader import expect_clean_end, fault, faults, run_test, note, program_frame, wait_for, xdotool  # noqa: E402
 
 
 def run(speech, popups):
@@ -90,8 +90,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Exception as e:  # a listener that cannot listen is a fault too
-        fault("the test failed: %r" % e)
-    sys.exit(1 if faults else 0)
+    run_test(main)

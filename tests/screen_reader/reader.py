@@ -28,6 +28,22 @@ def note(text):
     print(text, flush=True)
 
 
+def run_test(main, end=None):
+    """Runs a test's MAIN and exits 1 with the faults found, else 0. A
+    listener that cannot listen or a reader that cannot read is a fault
+    too; END, when given, ends the program whatever MAIN found."""
+    try:
+        main()
+    except Exception as e:
+        fault("the test failed: %r" % e)
+    if end:
+        try:
+            end()
+        except Exception as e:
+            fault("the program could not be ended: %r" % e)
+    sys.exit(1 if faults else 0)
+
+
 def quotes_as_shown(path):
     """Every quote of the collection as the window shows it: decoded as the
     window decodes it, each line break one newline; quote 0 loses its first
@@ -389,8 +405,4 @@ def wait_for_change(frame, before):
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except Exception as e:  # a reader that cannot read is a fault too
-        fault("the reader failed: %r" % e)
-    sys.exit(1 if faults else 0)
+    run_test(main)
