@@ -12,12 +12,10 @@
 set -u
 zidodi=$(realpath "$1")
 wm=$2
-for tool in Xvfb xdotool xprop wmctrl "$wm"; do
-  command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/deps.sh)" >&2; exit 2; }
-done
+. "$(dirname "$0")/../harness/x_session.sh"
+need Xvfb xdotool xprop wmctrl "$wm"
 work=$(mktemp -d /tmp/zidodi-hints-XXXXXX)
 on_exit='rm -rf "$work"'
-. "$(dirname "$0")/../../tests/harness/x_session.sh"
 trap 'x_stop; eval "$on_exit"' EXIT
 x_start 15 -screen 0 1024x768x24 || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
 unset WAYLAND_DISPLAY

@@ -9,12 +9,10 @@
 set -u
 zidodi=$(realpath "$1")
 wm=${2:-openbox}
-for tool in xrandr Xvfb xdotool xprop "$wm"; do
-  command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/deps.sh)" >&2; exit 2; }
-done
+. "$(dirname "$0")/../harness/x_session.sh"
+need xrandr Xvfb xdotool xprop "$wm"
 work=$(mktemp -d /tmp/zidodi-primary-XXXXXX)
 on_exit='rm -rf "$work"'
-. "$(dirname "$0")/../../tests/harness/x_session.sh"
 trap 'x_stop; eval "$on_exit"' EXIT
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb

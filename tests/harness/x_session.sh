@@ -37,6 +37,13 @@
 #                     without openbox or if it has not taken the screen in
 #                     30 s. x_stop ends it first.
 #
+# What a script needs, before it starts anything (sourcing this file starts
+# nothing, so it may come first):
+#   need TOOL...      exits 2 naming the first TOOL (a command, or a program's
+#                     path) that is not there; scripts/deps.sh installs them
+#   need_python MODULE...
+#                     the same for Python modules /usr/bin/python3 must import
+#
 # Each of these waits for what must happen, and its deadline only stops a
 # hang: 30 s is long enough for a busy 2-core machine running the sanitizer
 # build, as in waits.py.
@@ -47,6 +54,20 @@
 
 x_pid=""
 wm_pid=""
+
+need() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 2; }
+  done
+}
+
+need_python() {
+  local modules
+  modules=$(IFS=,; echo "$*")
+  /usr/bin/python3 -c "import $modules" 2>/dev/null ||
+    { echo "/usr/bin/python3 cannot import $modules (scripts/deps.sh installs them)" >&2; exit 2; }
+}
 
 # The keyboard files the server reads: where xkeyboard-config would have
 # xdotool press F1 as Alt+F1, a copy that does not, made by the harness's

@@ -9,10 +9,9 @@ set -u
 zidodi=${1:?usage: lines.sh ZIDODI LINES_PY}
 reader=${2:?usage: lines.sh ZIDODI LINES_PY}
 zidodi=$(realpath -- "$zidodi") && reader=$(realpath -- "$reader") || exit 2
-for tool in dbus-daemon dbus-send /usr/bin/python3 /usr/libexec/at-spi-bus-launcher import; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 2; }
-done
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi is missing" >&2; exit 2; }
+. "$(dirname "$0")/../harness/x_session.sh"
+need dbus-daemon dbus-send /usr/bin/python3 /usr/libexec/at-spi-bus-launcher import
+need_python pyatspi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-lines.XXXXXX")
 . "$(dirname "$0")/session.sh"

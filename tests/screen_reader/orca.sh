@@ -11,11 +11,9 @@ set -u
 zidodi=${1:?usage: orca.sh ZIDODI HEAR_PY}
 hear=${2:?usage: orca.sh ZIDODI HEAR_PY}
 zidodi=$(realpath -- "$zidodi") && hear=$(realpath -- "$hear") || exit 2
-for tool in orca speech-dispatcher dbus-daemon dbus-send /usr/bin/python3 /usr/libexec/at-spi-bus-launcher \
-            /usr/lib/speech-dispatcher-modules/sd_generic; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 2; }
-done
-/usr/bin/python3 -c 'import pyatspi, speechd' 2>/dev/null || { echo "python3-pyatspi or python3-speechd is missing" >&2; exit 2; }
+. "$(dirname "$0")/../harness/x_session.sh"
+need orca speech-dispatcher dbus-daemon dbus-send /usr/bin/python3 /usr/libexec/at-spi-bus-launcher /usr/lib/speech-dispatcher-modules/sd_generic
+need_python pyatspi speechd
 
 # Orca will not start while another Orca of the same user runs: one run at a
 # time on this machine, and none beside a user's own screen reader.

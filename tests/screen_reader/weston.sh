@@ -11,10 +11,9 @@ set -u
 zidodi=${1:?usage: weston.sh ZIDODI CLIENT_PY}
 client=${2:?usage: weston.sh ZIDODI CLIENT_PY}
 zidodi=$(realpath -- "$zidodi") && client=$(realpath -- "$client") || exit 2
-for tool in dbus-daemon dbus-send xdotool /usr/bin/python3 /usr/libexec/at-spi-bus-launcher; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 2; }
-done
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "python3-pyatspi is missing" >&2; exit 2; }
+. "$(dirname "$0")/../harness/x_session.sh"
+need dbus-daemon dbus-send xdotool /usr/bin/python3 /usr/libexec/at-spi-bus-launcher
+need_python pyatspi
 [ "${DESK_KIND:-}" = wayland ] || { echo "weston.sh runs under session.py weston-on-x" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zidodi-weston-reader.XXXXXX")
