@@ -48,6 +48,19 @@ std::string read_aloud(int k) {
     return "Caf\xc3\xa9 & <b>cr\xc3\xa8me</b> " + std::to_string(k) + "\nsecond\nthird\nfourth";
 }
 
+// Where each drawn row begins in what is read, each found after the one
+// before it.
+void find_row_starts(const QString& read, const std::vector<platform::DrawnLine>& lines, std::vector<int>* starts) {
+    qsizetype from = 0;
+    for (const platform::DrawnLine& line : lines) {
+        const QString text = QString::fromStdString(line.text);
+        const qsizetype at = read.indexOf(text, from);
+        ASSERT_GE(at, 0) << line.text;
+        starts->push_back(static_cast<int>(at));
+        from = at + text.size();
+    }
+}
+
 class AccessibleQuote : public GuiTest {
 protected:
     QAccessibleInterface* quote_area() const { return QAccessible::queryAccessibleInterface(client()); }
@@ -172,15 +185,8 @@ TEST_F(AccessibleQuote, ReadsFromAnOffsetMatchWhatWasDrawnThere) {
             QAccessibleTextInterface* t = quote_area()->textInterface();
             ASSERT_NE(t, nullptr);
             const QString read = QString::fromStdString(text_read());
-            // Where each drawn line begins in what is read.
             std::vector<int> starts;
-            qsizetype from = 0;
-            for (const platform::DrawnLine& line : drawn.lines) {
-                const qsizetype at = read.indexOf(QString::fromStdString(line.text), from);
-                ASSERT_GE(at, 0) << line.text;
-                starts.push_back(static_cast<int>(at));
-                from = at + QString::fromStdString(line.text).size();
-            }
+            ASSERT_NO_FATAL_FAILURE(find_row_starts(read, drawn.lines, &starts));
             const QFontMetrics metrics(client()->font());
             for (const Read& r : reads) {
                 SCOPED_TRACE(r.what);
@@ -285,15 +291,8 @@ TEST_P(DrawnLines, LinesAndCharacterBoxesAreWhatWasDrawn) {
             return false;
         };
 
-        // Where each drawn row begins in what is read.
         std::vector<int> starts;
-        qsizetype from = 0;
-        for (const platform::DrawnLine& line : drawn.lines) {
-            const qsizetype at = read.indexOf(QString::fromStdString(line.text), from);
-            ASSERT_GE(at, 0) << line.text;
-            starts.push_back(static_cast<int>(at));
-            from = at + QString::fromStdString(line.text).size();
-        }
+        ASSERT_NO_FATAL_FAILURE(find_row_starts(read, drawn.lines, &starts));
         QString lines_joined;
         for (std::size_t i = 0; i < drawn.lines.size(); ++i) {
             const platform::DrawnLine& line = drawn.lines[i];

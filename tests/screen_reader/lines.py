@@ -16,7 +16,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, __file__.rsplit("/", 1)[0])
-from reader import children, fault, run_test, find, focus, note, text_of, wait_for, xdotool  # noqa: E402
+from reader import fault, program_frame, run_test, find, focus, note, text_of, wait_for, xdotool  # noqa: E402
 
 
 def screenshot(path):
@@ -44,12 +44,7 @@ def screenshot(path):
 
 def main():
     kind, quote = sys.argv[1], sys.argv[2]
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for("application zidodi on the accessibility bus", 20,
-                   lambda: next((a for a in children(desktop) if a and a.name == "zidodi"), None))
-    if not app:
-        return
-    frame = wait_for("frame named KIRVA", 10, lambda: find(app, pyatspi.ROLE_FRAME, "KIRVA"))
+    frame = program_frame()
     label = frame and wait_for("label in the frame", 10, lambda: find(frame, pyatspi.ROLE_LABEL))
     if not label or wait_for("the quote in the label", 10, lambda: text_of(label) == quote) is None:
         return
