@@ -34,10 +34,7 @@ esac
 wm_pid=$!
 xwin() { /usr/bin/python3 -B "$(dirname "$0")/../harness/xwin.py" "$@" 2>/dev/null; }
 xwin wait-wm 30 || { echo "$wm did not take the screen" >&2; cat "$work/wm.log" >&2; exit 2; }
-{
-  printf '\r\nQuote number 0\r\n*'
-  for k in $(seq 110); do printf '\r\nQuote number %d\r\n*' "$k"; done
-} >"$work/zidodi.txt"
+numbered_collection "$work/zidodi.txt"
 (cd "$work" && XDG_RUNTIME_DIR="$work/run" exec "$zidodi") >"$work/zidodi.log" 2>&1 &
 app=$!
 failed=0

@@ -16,10 +16,7 @@ on_exit='rm -rf "$work"'
 start_x
 start_wm
 mkdir -m 700 "$work/run"
-{
-  printf '\r\nQuote number 0\r\n*'   # quote 0 loses its first byte: a draw of 0 shows text too
-  for k in $(seq 110); do printf '\r\nQuote number %d\r\n*' "$k"; done
-} >"$work/zidodi.txt"
+numbered_collection "$work/zidodi.txt"
 (cd "$work" && XDG_RUNTIME_DIR="$work/run" exec "$zidodi") >"$work/zidodi.log" 2>&1 &
 app=$!
 failed=0

@@ -17,10 +17,7 @@ trap 'x_stop; eval "$on_exit"' EXIT
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$work/run"
-{
-  printf '\r\nQuote number 0\r\n*'
-  for k in $(seq 110); do printf '\r\nQuote number %d\r\n*' "$k"; done
-} >"$work/zidodi.txt"
+numbered_collection "$work/zidodi.txt"
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 xwin() { /usr/bin/python3 -B "$(dirname "$0")/../harness/xwin.py" "$@" 2>/dev/null; }

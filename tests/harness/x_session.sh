@@ -43,6 +43,10 @@
 #                     path) that is not there; scripts/deps.sh installs them
 #   need_python MODULE...
 #                     the same for Python modules /usr/bin/python3 must import
+#   numbered_collection PATH
+#                     writes there a collection of 111 quotes, "Quote number
+#                     K"; quote 0 loses its first byte, so a draw of 0 shows
+#                     text too
 #
 # Each of these waits for what must happen, and its deadline only stops a
 # hang: 30 s is long enough for a busy 2-core machine running the sanitizer
@@ -60,6 +64,13 @@ need() {
   for tool; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 2; }
   done
+}
+
+numbered_collection() {  # path
+  {
+    printf '\r\nQuote number 0\r\n*'
+    for k in $(seq 110); do printf '\r\nQuote number %d\r\n*' "$k"; done
+  } >"$1"
 }
 
 need_python() {

@@ -33,12 +33,7 @@ for kind in hebrew english; do
   wait_window KIRVA >/dev/null || { cat "$work/zidodi.log" >&2; exit 1; }
   echo "== $kind"
   timeout 50 /usr/bin/python3 "$reader" "$kind" "$quote" "$work/shot.ppm" || status=1
-  wait_gone "$app_pid"
+  ended_cleanly "$app_pid" "$work/zidodi.log" || status=1
   app_pid=""
-  if [ "$gone_status" -ne 0 ]; then
-    echo "zidodi ended with status $gone_status, not 0" >&2
-    cat "$work/zidodi.log" >&2
-    status=1
-  fi
 done
 exit $status

@@ -28,11 +28,6 @@ wait_window KIRVA >/dev/null || { cat "$work/zidodi.log" >&2; exit 1; }
 
 timeout 80 /usr/bin/python3 "$reader" "$collection"
 status=$?
-wait_gone "$app_pid"
+ended_cleanly "$app_pid" "$work/zidodi.log" || status=1
 app_pid=""
-if [ "$gone_status" -ne 0 ]; then
-  echo "zidodi ended with status $gone_status, not 0" >&2
-  cat "$work/zidodi.log" >&2
-  status=1
-fi
 exit $status

@@ -80,6 +80,16 @@ start_session() {
 # A collection whose quotes show decoding and all three kinds of line break:
 # Windows-1252 letters, an '&' and markup, which must be read as written.
 # Each quote carries its number.
+# Waits for the program to end (wait_gone); 1, with its log, if it ended
+# with other than 0.
+ended_cleanly() {  # pid log
+  wait_gone "$1"
+  [ "$gone_status" -eq 0 ] && return 0
+  echo "zidodi ended with status $gone_status, not 0" >&2
+  cat "$2" >&2
+  return 1
+}
+
 write_collection() {  # path
   {
     printf '\nCaf\xe9 & <b>cr\xe8me</b> 0\r\nsecond\nthird\rfourth*'   # quote 0 loses its first byte
