@@ -86,12 +86,9 @@ DialogWindow::DialogWindow(const DialogSetup& setup)
         }
     }
     place(setup.outer, setup.frame);
-    // On X11 the native window is made now, so that its hints stand long
+    // On X11 this makes the native window now, so that its hints stand long
     // before the window manager is asked to map it.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        create();
-        ask_no_resize(*this);
-    }
+    ask_no_resize(*this);
 }
 
 QWidget* DialogWindow::make_control(const ControlSetup& c) {

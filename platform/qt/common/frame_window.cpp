@@ -149,12 +149,9 @@ FrameWindow::FrameWindow(const WindowSetup& setup) : QWidget(nullptr), hwnd_(set
     layout->addWidget(client_);
     place(setup.outer, setup.frame);
     client_->setFocus();
-    // On X11 the native window is made now, so that its hints stand long
+    // On X11 this makes the native window now, so that its hints stand long
     // before the window manager is asked to map it.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        create();
-        ask_no_resize(*this);
-    }
+    ask_no_resize(*this);
 }
 
 // The menu items carry the resource's own text: '&' gives the mnemonic and
