@@ -490,7 +490,10 @@ class Matrix:
         # F3: the Search dialog, where it stands, its title bar; a click on
         # the main window, then the search typed: the keys must still reach
         # the dialog.
-        self.shot(os.path.join(w, "before-Search Word.png"))
+        # Each "before" once the screen holds still: a box that just closed
+        # can still be on a busy compositor's screen, and would count as
+        # what changed when the next one opened.
+        self.settled_shot(os.path.join(w, "before-Search Word.png"))
         xwin.xdotool("key", "F3")
         if self.wait_open("Search Word"):
             search_place = self.look_at_opened("Search Word", "the Search dialog", held=True)
@@ -533,7 +536,7 @@ class Matrix:
                 self.fail('after the box the window shows "%s", not "Quote number 7"' % got)
 
         # F1: the About box; a click on the main window, then Esc must close it.
-        self.shot(os.path.join(w, "before-ABOUT KIRVA.png"))
+        self.settled_shot(os.path.join(w, "before-ABOUT KIRVA.png"))
         xwin.xdotool("key", "F1")
         if self.wait_open("ABOUT KIRVA"):
             self.look_at_opened("ABOUT KIRVA", "the About box", held=True)
